@@ -1,0 +1,30 @@
+// The state the codec works on: the settings, the two unit images and the
+// window flags it reads and sets. The editor's frmMain is a Model.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "codec/Image.h"
+#include "codec/Settings.h"
+
+namespace zu10 {
+
+class Model : public Settings {
+ public:
+  EEprom EEpromImage{};
+  Store StoreImage{};
+
+  bool OldEEpromLayout = false;  // the image follows the old ("1.14") layout
+  bool BAActive = false;         // the burglar-alarm rows are in the mode lists
+  bool TransitActive = false;    // the transit rows are in the mode lists of zones 1 to 7
+
+  // Shows the temperature controls that suit OldEEpromLayout (set by the editor).
+  std::function<void()> SetVersion;
+  // Called when an image carries a layout marker of neither layout; the
+  // editor shows the message and drops a connection (set by the editor).
+  std::function<void()> IncompatibleLayout;
+};
+
+}  // namespace zu10

@@ -1,0 +1,269 @@
+// Headless control objects: the state of the window's controls.
+//
+// A control holds what the window shows (value, caption, visible, enabled,
+// tooltip, colour, place). Setting a value from code raises the control's
+// change event exactly like a user's change, when the value changes. Views
+// observe every property change through `observe` to redraw; the change event
+// (`onClick` / `onChange`) is wired once by the editor to the handler.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace zu10 {
+
+struct Geometry {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+
+struct FontSpec {
+  bool bold = false;
+  double size = 0;  // 0: the window's default size
+  std::string family;
+};
+
+enum class Align { Left, Center, Right };
+
+class Control {
+ public:
+  explicit Control(std::string name = {}, int index = -1) : name_(std::move(name)), index_(index) {}
+  Control(const Control&) = delete;
+  Control& operator=(const Control&) = delete;
+  virtual ~Control() = default;
+
+  const std::string& name() const { return name_; }
+  int index() const { return index_; }  // array element, -1 for a single control
+  void setName(std::string name, int index = -1) {
+    name_ = std::move(name);
+    index_ = index;
+  }
+
+  bool visible() const { return visible_; }
+  void setVisible(bool v) { assign(visible_, v); }
+  bool enabled() const { return enabled_; }
+  void setEnabled(bool e) { assign(enabled_, e); }
+  const std::string& tooltip() const { return tooltip_; }
+  void setTooltip(const std::string& t) { assign(tooltip_, t); }
+  const Geometry& geometry() const { return geometry_; }
+  void setGeometry(Geometry g) {
+    geometry_ = g;
+    notify();
+  }
+  void move(int x, int y) {
+    geometry_.x = x;
+    geometry_.y = y;
+    notify();
+  }
+  const FontSpec& font() const { return font_; }
+  void setFont(FontSpec f) {
+    font_ = std::move(f);
+    notify();
+  }
+
+  // Views register here; called after any property of this control changed.
+  void observe(std::function<void()> f) { observers_.push_back(std::move(f)); }
+
+ protected:
+  template <class T>
+  bool assign(T& field, const T& v) {
+    if (field == v) return false;
+    field = v;
+    notify();
+    return true;
+  }
+  void notify() {
+    for (auto& o : observers_) o();
+  }
+
+ private:
+  std::string name_;
+  int index_;
+  bool visible_ = true;
+  bool enabled_ = true;
+  std::string tooltip_;
+  Geometry geometry_;
+  FontSpec font_;
+  std::vector<std::function<void()>> observers_;
+};
+
+// Drop-down list: rows of label and integer code, one selected row (-1: none).
+class ListBox : public Control {
+ public:
+  struct Row {
+    std::string label;
+    int32_t code = 0;
+  };
+  using Control::Control;
+
+  int count() const { return static_cast<int>(rows_.size()); }
+  const std::vector<Row>& rows() const { return rows_; }
+  const Row& row(int i) const { return rows_.at(static_cast<size_t>(i)); }
+
+  // Appends a row (no change event: the selection does not change).
+  void addItem(const std::string& label, int32_t code);
+  void addItems(const std::vector<Row>& rows);
+  // Inserts at a position; a selected row keeps its selection.
+  void insertItem(int pos, const std::string& label, int32_t code);
+  // Removes the row at a position; removing the selected row leaves no selection.
+  void removeItem(int pos);
+  void clear();
+
+  int listIndex() const { return selected_; }
+  // Selects a row (-1 for none); raises onClick when the selection changes.
+  void setListIndex(int i);
+  // Code and text of the selected row (0 / "" with no selection).
+  int32_t itemData() const { return selected_ >= 0 ? rows_[static_cast<size_t>(selected_)].code : 0; }
+  std::string text() const { return selected_ >= 0 ? rows_[static_cast<size_t>(selected_)].label : std::string(); }
+
+  bool locked = false;  // read-only display
+  std::function<void()> onClick;
+
+ private:
+  std::vector<Row> rows_;
+  int selected_ = -1;
+};
+
+// Check box: 0 clear, 1 checked.
+class CheckBox : public Control {
+ public:
+  using Control::Control;
+  int value() const { return value_; }
+  void setValue(int v);  // raises onClick when the value changes
+  const std::string& caption() const { return caption_; }
+  void setCaption(const std::string& c) { assign(caption_, c); }
+  std::function<void()> onClick;
+
+ private:
+  int value_ = 0;
+  std::string caption_;
+};
+
+// Option button; the editor keeps the group exclusive.
+class OptionButton : public Control {
+ public:
+  using Control::Control;
+  bool value() const { return value_; }
+  void setValue(bool v);  // raises onClick when it becomes selected
+  const std::string& caption() const { return caption_; }
+  void setCaption(const std::string& c) { assign(caption_, c); }
+  std::function<void()> onClick;
+  // Called whenever the value changes (the group uses it to clear its peers).
+  std::function<void()> onValueChanged;
+
+ private:
+  bool value_ = false;
+  std::string caption_;
+};
+
+class TextBox : public Control {
+ public:
+  using Control::Control;
+  const std::string& text() const { return text_; }
+  void setText(const std::string& t);  // raises onChange when the text changes
+  bool locked = false;  // read-only
+  uint32_t backColor = 0xFFFFFF;
+  Align alignment = Align::Left;
+  uint32_t foreColor = 0x000000;
+  std::function<void()> onChange;
+
+ private:
+  std::string text_;
+};
+
+class Label : public Control {
+ public:
+  using Control::Control;
+  const std::string& caption() const { return caption_; }
+  void setCaption(const std::string& c) { assign(caption_, c); }
+  // Colours are VB values: 0x00BBGGRR (255 red, 65280 green).
+  uint32_t backColor() const { return backColor_; }
+  void setBackColor(uint32_t c) { assign(backColor_, c); }
+  bool hasBackColor = false;
+  Align alignment = Align::Left;
+  // Asks the view to paint this label now, while the window is blocked.
+  void refresh() { notify(); }
+
+ private:
+  std::string caption_;
+  uint32_t backColor_ = 0;
+};
+
+class Frame : public Control {
+ public:
+  using Control::Control;
+  const std::string& caption() const { return caption_; }
+  void setCaption(const std::string& c) { assign(caption_, c); }
+
+ private:
+  std::string caption_;
+};
+
+class PushButton : public Control {
+ public:
+  using Control::Control;
+  const std::string& caption() const { return caption_; }
+  void setCaption(const std::string& c) { assign(caption_, c); }
+  // The user's press: runs the handler when the button is enabled.
+  void click() {
+    if (enabled() && onClick) onClick();
+  }
+  std::function<void()> onClick;
+
+ private:
+  std::string caption_;
+};
+
+// A tab control: pages with caption and visibility, one selected page.
+class TabControl : public Control {
+ public:
+  struct Page {
+    std::string caption;
+    bool visible = true;
+  };
+  using Control::Control;
+  void setPages(const std::vector<std::string>& captions);
+  int count() const { return static_cast<int>(pages_.size()); }
+  const Page& page(int i) const { return pages_.at(static_cast<size_t>(i)); }
+  void setTabVisible(int i, bool v);
+  int tab() const { return tab_; }
+  void setTab(int i);
+
+ private:
+  std::vector<Page> pages_;
+  int tab_ = 0;
+};
+
+class ProgressBar : public Control {
+ public:
+  using Control::Control;
+  double value() const { return value_; }
+  void setValue(double v);
+  // Asks the view to paint the bar now, while the window is blocked.
+  void refresh() { notify(); }
+  double min = 0, max = 100;
+
+ private:
+  double value_ = 0;
+};
+
+class Timer : public Control {
+ public:
+  using Control::Control;
+  int interval = 0;  // milliseconds
+  // Enabled state is Control::enabled(); the view starts or stops its timer.
+  void tick() {
+    if (enabled() && onTimer) onTimer();
+  }
+  std::function<void()> onTimer;
+};
+
+// A picture: the view draws the named resource.
+class Picture : public Control {
+ public:
+  using Control::Control;
+  std::string resource;
+};
+
+}  // namespace zu10

@@ -1,0 +1,128 @@
+#include "errors/ErrorReporter.h"
+
+#include <filesystem>
+#include <memory>
+
+namespace zu10 {
+
+ErrorReporter::ErrorReporter(Dialogs* dialogs, Clock* clock, std::string logPath)
+    : dialogs_(dialogs), clock_(clock), logPath_(std::move(logPath)) {}
+
+void ErrorReporter::write(const std::string& line) {
+  lines_.push_back(line);
+  if (!fileTried_) {
+    fileTried_ = true;
+    if (!logPath_.empty()) {
+      std::error_code ec;
+      auto parent = std::filesystem::path(logPath_).parent_path();
+      if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+      file_.open(logPath_, std::ios::app);
+    }
+  }
+  if (file_.is_open()) {
+    file_ << line << "\n";
+    file_.flush();
+  }
+}
+
+std::string ErrorReporter::log(const std::string& message, bool withTime) {
+  std::string line;
+  if (withTime && clock_) line = TimeOfDay(clock_->Now());
+  line += " " + message;
+  write(line);
+  return line;
+}
+
+void ErrorReporter::ReportError(const ErrorInfo& error, int line, const std::string& module,
+                                const std::string& procedure, int, const std::string&,
+                                const std::string&) {
+  reports_.push_back({error, line, module, procedure, false});
+  write("!!! Error " + std::to_string(error.number) + " in " + module + "." + procedure + " (" +
+        std::to_string(line) + "): " + error.description);
+}
+
+bool ErrorReporter::ReportErrorAndAsk(const ErrorInfo& error, int line, const std::string& module,
+                                      const std::string& procedure, int, const std::string&,
+                                      const std::string&) {
+  reports_.push_back({error, line, module, procedure, true});
+  write("!!! Error " + std::to_string(error.number) + " in " + module + "." + procedure + " (" +
+        std::to_string(line) + "): " + error.description);
+  if (!dialogs_) return false;
+  std::string text = "Error " + std::to_string(error.number) + ": " + error.description +
+                     "\n\nin " + module + "." + procedure + "\n\nRetry the failing step?";
+  return dialogs_->MsgBox(text, Buttons::YesNo, Icon::Critical, "ZU10-Zez") == Answer::Yes;
+}
+
+namespace {
+std::unique_ptr<ErrorReporter> g_reporter;
+ErrorReporter& Fallback() {
+  static ErrorReporter fallback(nullptr, nullptr, "");
+  return fallback;
+}
+}  // namespace
+
+bool GlobalErrorHandlerCreate(Dialogs* dialogs, Clock* clock, const std::string& logPath) {
+  try {
+    g_reporter = std::make_unique<ErrorReporter>(dialogs, clock, logPath);
+    return true;
+  } catch (...) {
+    g_reporter.reset();
+    return false;
+  }
+}
+
+void GlobalErrorHandlerDestroy() { g_reporter.reset(); }
+
+ErrorReporter& Reporter() { return g_reporter ? *g_reporter : Fallback(); }
+bool ReporterExists() { return g_reporter != nullptr; }
+
+std::string DefaultLogPath() { return UserDataFolder() + "/Ovix.dbg"; }
+
+ErrorInfo CurrentError() {
+  try {
+    throw;
+  } catch (const ZuError& e) {
+    return {e.number, e.what(), "ZU10-Zez"};
+  } catch (const std::out_of_range& e) {
+    return {kErrRange, std::string("Subscript out of range: ") + e.what(), "ZU10-Zez"};
+  } catch (const std::exception& e) {
+    return {kErrInvalid, e.what(), "ZU10-Zez"};
+  } catch (...) {
+    return {kErrInvalid, "Unknown error", "ZU10-Zez"};
+  }
+}
+
+bool Guard(const char* module, const char* procedure, const std::function<void()>& body) {
+  try {
+    body();
+    return true;
+  } catch (...) {
+    Reporter().ReportError(CurrentError(), 0, module, procedure);
+    return false;
+  }
+}
+
+bool Handler::Step(const std::function<void()>& body) {
+  ++line_;
+  for (;;) {
+    try {
+      body();
+      return true;
+    } catch (...) {
+      if (!Reporter().ReportErrorAndAsk(CurrentError(), line_, module_, procedure_)) return false;
+    }
+  }
+}
+
+bool Handler::AskOnce(const std::function<void()>& body) {
+  ++line_;
+  try {
+    body();
+    return true;
+  } catch (...) {
+    Reporter().ReportErrorAndAsk(CurrentError(), line_, module_, procedure_);
+    return false;
+  }
+}
+
+}  // namespace zu10

@@ -1,0 +1,41 @@
+#include "ports/Clock.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace zu10 {
+
+namespace {
+std::tm LocalTm(SystemTime t) {
+  std::time_t tt = std::chrono::system_clock::to_time_t(t);
+  std::tm tm{};
+  localtime_r(&tt, &tm);
+  return tm;
+}
+std::string Format(SystemTime t, const char* fmt) {
+  std::tm tm = LocalTm(t);
+  char buf[64];
+  std::strftime(buf, sizeof buf, fmt, &tm);
+  return buf;
+}
+}  // namespace
+
+std::string GeneralDate(SystemTime t) { return Format(t, "%d/%m/%Y %H:%M:%S"); }
+std::string TimeOfDay(SystemTime t) { return Format(t, "%H:%M:%S"); }
+
+SystemTime SystemClock::ExecutableModified() {
+  std::error_code ec;
+  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return Now();
+  auto ft = std::filesystem::last_write_time(exe, ec);
+  if (ec) return Now();
+  return std::chrono::time_point_cast<std::chrono::system_clock::duration>(std::chrono::file_clock::to_sys(ft));
+}
+
+std::string UserDataFolder() {
+  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/ZU10-Zez";
+  if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/ZU10-Zez";
+  return ".";
+}
+
+}  // namespace zu10

@@ -1,0 +1,41 @@
+// Wall-clock time and the program's own executable date.
+#pragma once
+
+#include <chrono>
+#include <ctime>
+#include <string>
+
+namespace zu10 {
+
+using SystemTime = std::chrono::system_clock::time_point;
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual SystemTime Now() = 0;
+  // Last-modified time of the running program's executable.
+  virtual SystemTime ExecutableModified() = 0;
+};
+
+class SystemClock : public Clock {
+ public:
+  SystemTime Now() override { return std::chrono::system_clock::now(); }
+  SystemTime ExecutableModified() override;
+};
+
+class FixedClock : public Clock {
+ public:
+  SystemTime now{};
+  SystemTime exe{};
+  SystemTime Now() override { return now; }
+  SystemTime ExecutableModified() override { return exe; }
+};
+
+// The "general date" form: date and time in local time, "dd/mm/yyyy hh:mm:ss".
+std::string GeneralDate(SystemTime t);
+// "hh:mm:ss", the time of day used in trace lines.
+std::string TimeOfDay(SystemTime t);
+// Per-user data folder of this program (created on demand by its users).
+std::string UserDataFolder();
+
+}  // namespace zu10
