@@ -1,0 +1,228 @@
+// frmMain: the main window without pixels. It owns every control (the
+// settings of Model plus the labels, frames, buttons and pages around them),
+// the two images, the window flags and the remembered file location, and
+// wires each control's events to its handler in one place (WireEvents).
+//
+// The handlers are spread over files by subject:
+//   frmMain.cpp          controls, captions and layout, event wiring
+//   Startup.cpp          Form_Load, ClearForm, Form_Unload
+//   ZonePages.cpp        lstMode_Click and the trigger / sounder handlers
+//   UnitType.cpp         optLC5_Click, optVI10_Click, LC5_Enable, LC5_Disable
+//   UnitCalls.cpp        the unit-wide call handlers
+//   Validation.cpp       key filters, RIC checks, paste rules
+//   UnitCommands.cpp     connect, read, write, verify, tuning
+//   FileCommands.cpp     the File menu and the configuration files
+//   Report.cpp           the configuration report
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "codec/Model.h"
+#include "controls/Controls.h"
+#include "controls/MenuItem.h"
+#include "link/FTDI.h"
+#include "ports/Clock.h"
+#include "ports/Dialogs.h"
+#include "ports/UserSettings.h"
+
+namespace zu10 {
+
+constexpr const char* kTitle = "ZU10-Zez";
+constexpr int kVersionMajor = 2, kVersionMinor = 0, kVersionRevision = 0;
+constexpr uint32_t kRed = 255, kGreen = 65280;
+
+// The outside world that frmMain talks to.
+struct Ports {
+  Dialogs& dialogs;
+  UserSettings& settings;
+  Clock& clock;
+  std::unique_ptr<FtDevice> device;  // the unit's USB UART backend
+};
+
+// The controls of one zone page that are not settings.
+struct ZonePage {
+  Frame frmCtk;                 // container of the whole zone page
+  Label lblContact;             // header "IN<n> - <group>"
+  Label lblDlyTime;             // "Entry/Exit Delay" / "Exit Delay" / "Entry Delay"
+  Frame frmNO, frmNC;           // trigger frames
+  PushButton cmdCpyNO2NC;       // "Copy details from top to bottom"
+};
+
+// The non-setting controls of one trigger frame (NO or NC) of one zone.
+struct TriggerPage {
+  Label lblFilter;
+  Frame frmSndr;       // sounder group
+  Label lblSndrDly;    // "Delay"
+  Label lblSndr;       // "Time"
+  Frame frmPage;       // paging group
+  Label lblDly;        // "Delay"
+  Label lblRepTime;    // "Repeat Time"
+};
+
+class frmMain : public Model {
+ public:
+  explicit frmMain(Ports ports);
+  ~frmMain() override;
+
+  Dialogs& dialogs;
+  UserSettings& userSettings;
+  Clock& clock;
+  FTDI Usb;
+
+  // ---- Area outside the tabs
+  Label Label21, lblBusy, lblConnected, lblVersion, lblDated;
+  Picture Image1;
+  PushButton cmdConnect, cmdGet, cmdVerify, cmdPut, cmdReset;
+  ProgressBar pb100;
+  Timer tmrConnect;
+  Label Caption;  // the window's title bar text
+  Geometry window{0, 0, 800, 600};  // position and size in pixels
+  bool minimized = false;
+
+  // ---- File menu
+  MenuItem MenuFile, MenuFileNew, MenuFileOpen, MenuFileSave, MenuFileSaveAs, Sep0,
+      MenuFileReport, Sep1, MenuFileExit;
+
+  // ---- Outer tabs and the Info, General and Help pages
+  TabControl SSTab1;
+  Picture Image2;
+  Frame frmVersion;
+  Label Label60;
+  TextBox txtDebugStatement;
+  Label Label24, Label29, Label2, Label6, Label7;
+  TextBox txtFileName;
+  std::array<TextBox, 3> txtVer;
+  OptionButton optLC5, optVI10;
+  Label RichTextBox1;  // rich text (HTML) of the Help page
+
+  // ---- Inputs page: zone tabs and zone pages
+  TabControl SSTab2;
+  std::array<ZonePage, 10> zone;
+  std::array<TriggerPage, 10> pageNO, pageNC;
+  TriggerPage& Page(int nc, int k) { return nc ? pageNC.at(static_cast<size_t>(k)) : pageNO.at(static_cast<size_t>(k)); }
+
+  // ---- Battery page
+  Frame frmBtyConditions, frmBtyMessage;
+  Label lblBtyLvl, lblBtyChkTime, lblBtyFailCnt, lblBtyRepTime;
+
+  // ---- Eng page
+  Frame frmTuning, frmRstCall, frmSrvCall, frmDup;
+  std::array<PushButton, 6> cmdPreamble;
+  Label lblTempChkNew, lblTempCal, lblTempChk, lblSrvRepTime, lblNORep, lblDupRepTime;
+
+  // ---- Window state
+  bool UnitConnected = false;
+  bool WriteLocked = false;
+  std::string LastPath, LastFileName, LastReportName;
+  // Asks the view to close the window (File / Exit); the view then calls Form_Unload.
+  std::function<void()> CloseWindow;
+  // The maker's web address named in the incompatible-layout message.
+  std::string MakerWebAddress = "www.lumacor.example";
+
+  // Every control, for views and tests (name and index identify each).
+  std::vector<Control*> AllControls();
+  // A control by name and index (-1 for single controls); null if none.
+  Control* FindControl(const std::string& name, int index = -1);
+
+  // ---- Start-up and shut-down
+  void Form_Load();
+  void Form_Unload();
+  void ClearForm();
+
+  // ---- Zone pages, triggers, sounders
+  void lstMode_Click(int k);
+  void chkNOPage_Click(int k);
+  void chkNCPage_Click(int k);
+  void lstNORepCnt_Click(int k);
+  void lstNCRepCnt_Click(int k);
+  void chkNOSndr_Click(int k);
+  void chkNCSndr_Click(int k);
+  void lstNOType_Click(int k);
+  void lstNCType_Click(int k);
+  void ShowSounderNO(int k);
+  void ShowSounderNC(int k);
+  void HideSounderNO(int k);
+  void HideSounderNC(int k);
+  void HideSounder(int k);
+  void cmdCpyNO2NC_Click(int k);
+  void lstDupCnt_Click();
+
+  // ---- Unit type
+  void optLC5_Click();
+  void optVI10_Click();
+  void LC5_Enable();
+  void LC5_Disable();
+
+  // ---- Unit-wide calls
+  void chkBtyEnable_Click();
+  void chkInSrvEnable_Click();
+  void lstBtyType_Click();
+  void lstRstType_Click();
+  void lstSrvType_Click();
+
+  // ---- Input validation (key codes in and out; 0 refuses the key)
+  void txtNOMsg_KeyPress(int k, int& keyAscii);
+  void txtNCMsg_KeyPress(int k, int& keyAscii);
+  void txtBtyMsg_KeyPress(int& keyAscii);
+  void txtRstMsg_KeyPress(int& keyAscii);
+  void txtSrvMsg_KeyPress(int& keyAscii);
+  void txtNORIC_KeyPress(int k, int& keyAscii);
+  void txtNCRIC_KeyPress(int k, int& keyAscii);
+  void txtBtyRIC_KeyPress(int& keyAscii);
+  void txtRstRIC_KeyPress(int& keyAscii);
+  void txtSrvRIC_KeyPress(int& keyAscii);
+  void txtTempCal_KeyPress(int& keyAscii);
+  void txtNORIC_Validate(int k, bool& cancel);
+  void txtNCRIC_Validate(int k, bool& cancel);
+  void txtBtyRIC_Validate(bool& cancel);
+  void txtRstRIC_Validate(bool& cancel);
+  void txtSrvRIC_Validate(bool& cancel);
+  void txtTempCal_Validate(bool& cancel);
+  bool ValidNumeric(int keyAscii);
+  bool RICinvalid(const std::string& text);
+  // Runs the RIC check on every RIC field; false (after the message) when one
+  // is invalid. Every command that packs calls it first.
+  bool AllRICsValid();
+  // What every command that packs (Write, Verify, Save) does first: checks the
+  // RICs, packs both images, and warns once about repeat times that had to be
+  // cut. False (nothing packed) when a RIC is invalid.
+  bool PackForCommand();
+
+  // ---- Connection and unit commands
+  void cmdConnect_Click();
+  bool Connected();
+  bool GetVersion();
+  void SetVersionNow();  // SetVersion: shows the temperature controls of the layout in force
+  void ConnectEnable();
+  void ConnectDisable();
+  void tmrConnect_Timer();
+  void cmdGet_Click();
+  void GetEEpromAndStore();
+  void cmdPut_Click();
+  void PutEEprom();
+  void cmdVerify_Click();
+  bool VerifyEEpromAndStore();
+  void cmdPreamble_Click(int index);
+
+  // ---- File menu and configuration files
+  void MenuFileNew_Click();
+  void MenuFileOpen_Click();
+  void MenuFileSave_Click();
+  void MenuFileSaveAs_Click();
+  void MenuFileExit_Click();
+  void WriteProfile(const std::string& path);
+  void ReadProfile(const std::string& path);
+
+  // ---- Report
+  void MenuFileReport_Click();
+  void GenerateReport(const std::string& path);
+
+ private:
+  void BuildControls();
+  void WireEvents();
+};
+
+}  // namespace zu10
