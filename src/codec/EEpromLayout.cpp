@@ -5,7 +5,8 @@
 
 namespace zu10 {
 
+Layout RecogniseLayout(const EEprom&) { throw ZuError(kErrInvalid, "RecogniseLayout: not built yet"); }
 void PackEEprom(Model&) { throw ZuError(kErrInvalid, "PackEEprom: not built yet"); }
-void InterpretEEprom(Model&) { throw ZuError(kErrInvalid, "InterpretEEprom: not built yet"); }
+bool InterpretEEprom(Model&) { throw ZuError(kErrInvalid, "InterpretEEprom: not built yet"); }
 
 }  // namespace zu10

@@ -8,7 +8,13 @@ namespace zu10 {
 // The four bytes at 440 to 443 (and at 2944 in the store) that mark the current layout.
 constexpr uint8_t LayoutMarker[4] = {202, 254, 186, 190};
 
+enum class Layout { Old, Current, Incompatible };
+// The layout an image's bytes 440 to 443 name.
+Layout RecogniseLayout(const EEprom& image);
+
 void PackEEprom(Model& m);
-void InterpretEEprom(Model& m);
+// False when the image could not be interpreted (a layout of neither kind, or
+// a failure): callers then skip interpreting the store.
+bool InterpretEEprom(Model& m);
 
 }  // namespace zu10

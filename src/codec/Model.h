@@ -20,6 +20,10 @@ class Model : public Settings {
   bool BAActive = false;         // the burglar-alarm rows are in the mode lists
   bool TransitActive = false;    // the transit rows are in the mode lists of zones 1 to 7
 
+  // Names of the repeat times that the last PackEEprom had to store as 0,
+  // because they were shorter than the duplicates of one call take.
+  std::vector<std::string> CutRepeatTimes;
+
   // Shows the temperature controls that suit OldEEpromLayout (set by the editor).
   std::function<void()> SetVersion;
   // Called when an image carries a layout marker of neither layout; the

@@ -56,6 +56,14 @@ class Control {
     geometry_.y = y;
     notify();
   }
+  // The container the control sits in (a frame, or a page of a tab control),
+  // for views that build a widget tree; null for the window itself.
+  Control* parent() const { return parent_; }
+  int parentPage() const { return parentPage_; }  // page index when the parent is a tab control
+  void setParent(Control* p, int page = -1) {
+    parent_ = p;
+    parentPage_ = page;
+  }
   const FontSpec& font() const { return font_; }
   void setFont(FontSpec f) {
     font_ = std::move(f);
@@ -85,6 +93,8 @@ class Control {
   std::string tooltip_;
   Geometry geometry_;
   FontSpec font_;
+  Control* parent_ = nullptr;
+  int parentPage_ = -1;
   std::vector<std::function<void()>> observers_;
 };
 

@@ -7,7 +7,6 @@ namespace zu10 {
 void frmMain::cmdConnect_Click() { throw ZuError(kErrInvalid, "cmdConnect_Click: not built yet"); }
 bool frmMain::Connected() { throw ZuError(kErrInvalid, "Connected: not built yet"); }
 bool frmMain::GetVersion() { throw ZuError(kErrInvalid, "GetVersion: not built yet"); }
-void frmMain::SetVersionNow() { throw ZuError(kErrInvalid, "SetVersionNow: not built yet"); }
 void frmMain::ConnectEnable() { throw ZuError(kErrInvalid, "ConnectEnable: not built yet"); }
 void frmMain::ConnectDisable() { throw ZuError(kErrInvalid, "ConnectDisable: not built yet"); }
 void frmMain::tmrConnect_Timer() { throw ZuError(kErrInvalid, "tmrConnect_Timer: not built yet"); }
