@@ -1,11 +1,151 @@
-// Placeholder: replaced by the message store layout.
 #include "codec/StoreLayout.h"
 
+#include <algorithm>
+#include <cstdlib>
+
+#include "codec/Cp1252.h"
+#include "codec/EEpromLayout.h"
 #include "errors/ErrorReporter.h"
 
 namespace zu10 {
 
-void PackStore(Model&) { throw ZuError(kErrInvalid, "PackStore: not built yet"); }
-void InterpretStore(Model&) { throw ZuError(kErrInvalid, "InterpretStore: not built yet"); }
+namespace {
+
+constexpr const char* kModule = "frmMain";
+constexpr int kNOSlots = 0, kNCSlots = 1280, kSlot = 128;
+constexpr int kBtySlot = 2560, kSrvSlot = 2688, kRstSlot = 2816;
+
+// The record's text in the store's code page: type, baud, RIC, function and
+// message joined without separators.
+std::string RecordText(const CallRef& call) {
+  std::string text;
+  text += static_cast<char>(call.Type.itemData());
+  text += static_cast<char>(call.Baud.itemData());
+  text += call.RIC.text();
+  text += static_cast<char>('A' + call.Func.listIndex());
+  text += call.Msg.text();
+  auto bytes = Utf8ToCp1252(text);
+  if (!bytes)
+    throw ZuError(kErrInvalid, "The call of " + call.RIC.name() +
+                                   " holds a character that the message store cannot hold");
+  return *bytes;
+}
+
+// The number with at least seven digits, zero-filled on the left.
+std::string FormatRIC(int32_t ric) {
+  std::string digits = std::to_string(std::abs(static_cast<int64_t>(ric)));
+  if (digits.size() < CallRecord::kRICLength)
+    digits.insert(0, CallRecord::kRICLength - digits.size(), '0');
+  return (ric < 0 ? "-" : "") + digits;
+}
+
+uint8_t ByteAt(const Store& image, int offset) {
+  return image.at(static_cast<size_t>(offset));
+}
+
+// Runs a helper under its own name; a failure gives the result 0.
+template <class T>
+T Trap(const char* procedure, const std::function<T()>& body) {
+  T result{};
+  Guard(kModule, procedure, [&] { result = body(); });
+  return result;
+}
+
+}  // namespace
+
+std::vector<StoreSlot> StoreSlots(Settings& s) {
+  std::vector<StoreSlot> slots;
+  for (int z = 0; z < 10; ++z) {
+    slots.push_back({kNOSlots + kSlot * z, s.NO(z).call()});
+    slots.push_back({kNCSlots + kSlot * z, s.NC(z).call()});
+  }
+  slots.push_back({kBtySlot, s.BtyCall()});
+  slots.push_back({kSrvSlot, s.SrvCall()});
+  slots.push_back({kRstSlot, s.RstCall()});
+  return slots;
+}
+
+void WriteStoreString(Store& image, int offset, const std::string& text, int width) {
+  Guard(kModule, "WriteStoreString", [&] {
+    const int length = std::min(static_cast<int>(text.size()), width);
+    for (int i = 0; i < width; ++i)
+      image.at(static_cast<size_t>(offset + i)) =
+          i < length ? static_cast<uint8_t>(text[static_cast<size_t>(i)]) : 0;
+  });
+}
+
+std::string GetStoreString(const Store& image, int offset, int maxLength) {
+  return Trap<std::string>("GetStoreString", [&] {
+    std::string text;
+    for (int i = 0; i < maxLength; ++i) {
+      uint8_t b = ByteAt(image, offset + i);
+      if (b == 0) break;
+      text += static_cast<char>(b);
+    }
+    return text;
+  });
+}
+
+int GetType(const Store& image, int offset) {
+  return Trap<int>("GetType", [&] { return ByteAt(image, offset) == 'N' ? 1 : 0; });
+}
+
+int GetBaud(const Store& image, int offset) {
+  return Trap<int>("GetBaud", [&] {
+    switch (ByteAt(image, offset)) {
+      case 'F':
+        return 1;
+      case 'V':
+        return 2;
+      default:
+        return 0;
+    }
+  });
+}
+
+int GetFunc(const Store& image, int offset) {
+  return Trap<int>("GetFunc", [&] { return ByteAt(image, offset) - 'A'; });
+}
+
+int32_t GetRIC(const Store& image, int offset) {
+  return Trap<int32_t>("GetRIC", [&] {
+    int32_t ric = 0;
+    for (int i = 0; i < CallRecord::kRICLength; ++i)
+      ric = ric * 10 + (ByteAt(image, offset + i) - '0');
+    return ric;
+  });
+}
+
+bool PackStore(Model& m) {
+  return Guard(kModule, "PackStore", [&] {
+    Store& image = m.StoreImage;
+    std::fill(image.begin(), image.begin() + kStoreSize, 0);
+    std::copy(std::begin(LayoutMarker), std::end(LayoutMarker), image.begin() + kStoreMarkerAt);
+    for (const StoreSlot& slot : StoreSlots(m))
+      WriteStoreString(image, slot.offset, RecordText(slot.call), CallRecord::kWidth);
+  });
+}
+
+bool InterpretStore(Model& m) {
+  return Guard(kModule, "InterpretStore", [&] {
+    const Store& image = m.StoreImage;
+    for (const StoreSlot& slot : StoreSlots(m)) {
+      const int b = slot.offset;
+      // The pager type goes first: its handler may clean the message of a
+      // numeric pager, and the message is then shown as stored.
+      slot.call.Type.setListIndex(GetType(image, b + CallRecord::kType));
+      slot.call.Baud.setListIndex(GetBaud(image, b + CallRecord::kBaud));
+      slot.call.RIC.setText(FormatRIC(GetRIC(image, b + CallRecord::kRIC)));
+      const int func = GetFunc(image, b + CallRecord::kFunc);
+      if (func < 0 || func > 3)
+        throw ZuError(kErrInvalid, "Function byte " + std::to_string(func + 'A') + " at offset " +
+                                       std::to_string(b + CallRecord::kFunc) +
+                                       " names no function");
+      slot.call.Func.setListIndex(func);
+      slot.call.Msg.setText(
+          Cp1252ToUtf8(GetStoreString(image, b + CallRecord::kMsg, CallRecord::kMsgLength)));
+    }
+  });
+}
 
 }  // namespace zu10
