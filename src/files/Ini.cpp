@@ -1,0 +1,142 @@
+#include "files/Ini.h"
+
+#include <algorithm>
+
+#include "errors/ErrorReporter.h"
+#include "files/TextFile.h"
+
+namespace zu10 {
+
+namespace {
+
+std::string_view Trim(std::string_view s) {
+  constexpr std::string_view kBlanks = " \t";
+  size_t b = s.find_first_not_of(kBlanks);
+  if (b == std::string_view::npos) return {};
+  size_t e = s.find_last_not_of(kBlanks);
+  return s.substr(b, e - b + 1);
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+  auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+// The section name of a header line, or nothing for any other line.
+std::optional<std::string_view> HeaderName(std::string_view line) {
+  line = Trim(line);
+  if (line.empty() || line.front() != '[') return std::nullopt;
+  line.remove_prefix(1);
+  size_t close = line.find(']');
+  return Trim(close == std::string_view::npos ? line : line.substr(0, close));
+}
+
+struct KeyLine {
+  std::string_view key;
+  std::string_view value;
+};
+
+// The key and value of a "key=value" line; comments and other lines give nothing.
+std::optional<KeyLine> SplitKey(std::string_view line) {
+  std::string_view t = Trim(line);
+  if (t.empty() || t.front() == ';' || t.front() == '[') return std::nullopt;
+  size_t eq = t.find('=');
+  if (eq == std::string_view::npos) return std::nullopt;
+  return KeyLine{Trim(t.substr(0, eq)), Trim(t.substr(eq + 1))};
+}
+
+void Refuse(std::string_view what, std::string_view text, std::string_view forbidden) {
+  if (text.find_first_of(forbidden) != std::string_view::npos)
+    throw ZuError(kErrInvalid, std::string(what) + " \"" + std::string(text) +
+                                   "\" holds a character that an INI file cannot carry there");
+}
+
+}  // namespace
+
+IniFile IniFile::Parse(std::string_view text) {
+  IniFile ini;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t nl = text.find('\n', start);
+    std::string_view line = text.substr(start, nl == std::string_view::npos ? nl : nl - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    ini.lines_.emplace_back(line);
+    if (nl == std::string_view::npos) break;
+    start = nl + 1;
+  }
+  return ini;
+}
+
+IniFile IniFile::Load(const std::string& path) {
+  return Parse(ReadWholeFile(path));
+}
+
+std::string IniFile::Serialise() const {
+  std::string out;
+  for (const auto& line : lines_) out += line + "\r\n";
+  return out;
+}
+
+void IniFile::Save(const std::string& path) const {
+  ReplaceFile(path, Serialise());
+}
+
+size_t IniFile::FindSection(std::string_view section) const {
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    auto name = HeaderName(lines_[i]);
+    if (name && SameName(*name, section)) return i;
+  }
+  return lines_.size();
+}
+
+size_t IniFile::SectionEnd(size_t header) const {
+  size_t i = header + 1;
+  while (i < lines_.size() && !HeaderName(lines_[i])) ++i;
+  return i;
+}
+
+bool IniFile::HasSection(std::string_view section) const {
+  return FindSection(section) < lines_.size();
+}
+
+std::optional<std::string> IniFile::Get(std::string_view section, std::string_view key) const {
+  size_t header = FindSection(section);
+  if (header == lines_.size()) return std::nullopt;
+  for (size_t i = header + 1, end = SectionEnd(header); i < end; ++i) {
+    auto kv = SplitKey(lines_[i]);
+    if (kv && SameName(kv->key, key)) return std::string(kv->value.substr(0, kMaxValue));
+  }
+  return std::nullopt;
+}
+
+void IniFile::Set(std::string_view section, std::string_view key, std::string_view value) {
+  Refuse("The section name", section, "]\r\n");
+  Refuse("The key", key, "=\r\n");
+  Refuse("The value of key", value, "\r\n");
+  if (Trim(section).empty() || Trim(key).empty())
+    throw ZuError(kErrInvalid, "An INI section or key needs a name");
+  std::string entry = std::string(key) + "=" + std::string(value);
+
+  size_t header = FindSection(section);
+  if (header == lines_.size()) {
+    lines_.push_back("[" + std::string(section) + "]");
+    lines_.push_back(entry);
+    return;
+  }
+  size_t end = SectionEnd(header);
+  for (size_t i = header + 1; i < end; ++i) {
+    auto kv = SplitKey(lines_[i]);
+    if (kv && SameName(kv->key, key)) {
+      lines_[i] = std::string(kv->key) + "=" + std::string(value);
+      return;
+    }
+  }
+  // After the section's last line that is not blank, so that a blank line
+  // between sections stays between them.
+  size_t at = end;
+  while (at > header + 1 && Trim(lines_[at - 1]).empty()) --at;
+  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), entry);
+}
+
+}  // namespace zu10

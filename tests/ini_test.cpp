@@ -1,0 +1,126 @@
+#include "files/Ini.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "TempDir.h"
+#include "TestSupport.h"
+#include "files/TextFile.h"
+
+namespace zu10 {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct SetCase {
+  const char* name;
+  const char* before;
+  const char* section;
+  const char* key;
+  const char* value;
+  const char* after;
+};
+
+class IniSetTest : public ::testing::TestWithParam<SetCase> {};
+
+TEST_P(IniSetTest, EditsOnlyWhatItMust) {
+  const SetCase& c = GetParam();
+  IniFile ini = IniFile::Parse(c.before);
+  ini.Set(c.section, c.key, c.value);
+  EXPECT_EQ(ini.Serialise(), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ini, IniSetTest,
+    ::testing::Values(
+        SetCase{"NewFile", "", "S", "K", "V", "[S]\r\nK=V\r\n"},
+        SetCase{"ReplacesInPlaceWhateverTheCase",
+                "[a]\r\nx=1\r\n; note\r\n[B]\r\n  Key = old \r\ny=2\r\n", "b", "KEY", "new",
+                "[a]\r\nx=1\r\n; note\r\n[B]\r\nKey=new\r\ny=2\r\n"},
+        SetCase{"MissingKeyEndsItsSection", "[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n", "a", "z", "3",
+                "[A]\r\nx=1\r\nz=3\r\n\r\n[B]\r\ny=2\r\n"},
+        SetCase{"MissingKeyInLastSection", "[A]\r\nx=1\r\n", "A", "y", "", "[A]\r\nx=1\r\ny=\r\n"},
+        SetCase{"MissingSectionEndsFile", "top=1\r\n[A]\r\nx=1", "C", "k", "v",
+                "top=1\r\n[A]\r\nx=1\r\n[C]\r\nk=v\r\n"},
+        SetCase{"KeyOutsideSectionsIsNotTheSectionsKey", "k=0\r\n[S]\r\n", "S", "k", "1",
+                "k=0\r\n[S]\r\nk=1\r\n"},
+        SetCase{"LineFeedFileGetsCrLf", "[A]\nx=1\n", "A", "x", "2", "[A]\r\nx=2\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(IniTest, FindsValuesLikeTheProfileFunctions) {
+  IniFile ini = IniFile::Parse(
+      "k=outside\r\n[General]\r\n  Version Line 0 =  v 1.2  \r\n;k=comment\r\nempty=\r\n"
+      "[general]\r\nlater=1\r\n[Other]\r\nk=other\r\n");
+  struct Case {
+    const char* section;
+    const char* key;
+    std::optional<std::string> value;
+  };
+  for (const Case& c : std::initializer_list<Case>{{"GENERAL", "version line 0", "v 1.2"},
+                                                   {"General", "empty", ""},
+                                                   {"General", "k", std::nullopt},
+                                                   {"General", ";k", std::nullopt},
+                                                   {"General", "later", std::nullopt},
+                                                   {"Missing", "k", std::nullopt},
+                                                   {"other", "K", "other"}})
+    EXPECT_EQ(ini.Get(c.section, c.key), c.value) << c.section << "/" << c.key;
+}
+
+TEST(IniTest, ValuesAreCutAtTheBufferSize) {
+  IniFile ini;
+  ini.Set("S", "k", std::string(IniFile::kMaxValue + 5, 'A'));
+  EXPECT_EQ(ini.Get("S", "k")->size(), IniFile::kMaxValue);
+}
+
+TEST(IniTest, RefusesTextThatWouldBreakTheFile) {
+  IniFile ini = IniFile::Parse("[S]\r\nk=1\r\n");
+  const std::string before = ini.Serialise();
+  EXPECT_THROW(ini.Set("S", "k", "1\r\n[T]"), ZuError);
+  EXPECT_THROW(ini.Set("S", "a=b", "1"), ZuError);
+  EXPECT_THROW(ini.Set("S]x", "k", "1"), ZuError);
+  EXPECT_THROW(ini.Set("S", " ", "1"), ZuError);
+  EXPECT_EQ(ini.Serialise(), before);
+}
+
+class IniFileTest : public ::testing::Test {
+ protected:
+  std::string Path(const std::string& name) { return tmp.Path(name); }
+  test::TempDir tmp;
+};
+
+TEST_F(IniFileTest, SaveReplacesTheFileAndKeepsItsPermissions) {
+  const std::string path = Path("a.ini");
+  { std::ofstream(path) << "[Old]\nk=1\n"; }
+  ::chmod(path.c_str(), 0640);
+  IniFile ini = IniFile::Load(path);
+  ini.Set("New", "k", "2");
+  ini.Save(path);
+  EXPECT_EQ(ReadWholeFile(path), "[Old]\r\nk=1\r\n[New]\r\nk=2\r\n");
+  EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(tmp.Entries(), 1u);  // no temporary file left behind
+}
+
+TEST_F(IniFileTest, SaveFollowsALinkAndReplacesItsTarget) {
+  const std::string target = Path("target.ini"), link = Path("link.ini");
+  { std::ofstream(target) << "[A]\n"; }
+  fs::create_symlink("target.ini", link);
+  IniFile::Parse("[B]").Save(link);
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(ReadWholeFile(target), "[B]\r\n");
+}
+
+TEST_F(IniFileTest, FailedSavesLeaveWhatWasThere) {
+  fs::create_directory(tmp.dir() / "folder.ini");
+  for (const std::string& path : {Path("missing/a.ini"), Path("folder.ini")})
+    EXPECT_THROW(IniFile::Parse("[A]").Save(path), ZuError) << path;
+  EXPECT_TRUE(fs::is_directory(tmp.dir() / "folder.ini"));
+  EXPECT_EQ(tmp.Entries(), 1u);
+  EXPECT_THROW(IniFile::Load(Path("folder.ini")), ZuError);
+  EXPECT_THROW(IniFile::Load(Path("none.ini")), ZuError);
+}
+
+}  // namespace
+}  // namespace zu10
