@@ -52,6 +52,24 @@ TEST(ConfigFileTest, ExtensionNamesTheModelExactly) {
     EXPECT_EQ(ModelOfExtension(c.extension), c.model) << c.extension;
 }
 
+TEST(ConfigFileTest, WritesFourSectionsOfUpperCaseHexadecimal) {
+  ConfigContent c;
+  c.versionLines = {"a", "b", "c"};
+  c.eeprom[0] = 10;
+  c.eeprom[511] = 255;
+  c.store[4095] = 0xAB;
+  IniFile ini;
+  PutConfiguration(ini, "ZU10-Zez Version: 2.0.0", c);
+  const std::string eeprom = *ini.Get("EEprom", "Contents"),
+                    store = *ini.Get("SerialEEprom", "Contents");
+  EXPECT_EQ(eeprom, "0A" + std::string(1020, '0') + "FF");
+  EXPECT_EQ(store, std::string(8190, '0') + "AB");
+  EXPECT_EQ(ini.lines(), (std::vector<std::string>{
+                             "[Version]", "ZU10 Zez=ZU10-Zez Version: 2.0.0", "[General]",
+                             "Version Line 0=a", "Version Line 1=b", "Version Line 2=c", "[EEprom]",
+                             "Contents=" + eeprom, "[SerialEEprom]", "Contents=" + store}));
+}
+
 TEST(ConfigFileTest, ReadsWhatItWroteAndAcceptsLowerCaseDigits) {
   ConfigContent c;
   c.versionLines = {"DE10 v1.20", "caf\xC3\xA9 \xE2\x82\xAC", ""};  // café €

@@ -122,5 +122,11 @@ TEST_F(IniFileTest, FailedSavesLeaveWhatWasThere) {
   EXPECT_THROW(IniFile::Load(Path("none.ini")), ZuError);
 }
 
+TEST_F(IniFileTest, ReadingStopsAtTheSizeLimit) {
+  { std::ofstream(Path("big.ini")) << "[A]\n"; }
+  EXPECT_EQ(ReadWholeFile(Path("big.ini"), 4), "[A]\n");
+  EXPECT_THROW(ReadWholeFile(Path("big.ini"), 3), ZuError);
+}
+
 }  // namespace
 }  // namespace zu10

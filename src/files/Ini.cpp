@@ -69,7 +69,7 @@ IniFile IniFile::Parse(std::string_view text) {
 }
 
 IniFile IniFile::Load(const std::string& path) {
-  return Parse(ReadWholeFile(path));
+  return Parse(ReadWholeFile(path, kMaxFile));
 }
 
 std::string IniFile::Serialise() const {

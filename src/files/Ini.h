@@ -23,7 +23,11 @@ class IniFile {
   IniFile() = default;
   // Splits text into lines; LF and CR LF ends are both accepted.
   static IniFile Parse(std::string_view text);
-  // Reads and parses a whole file; throws ZuError when it cannot be read.
+  // The largest file Load accepts: far beyond any profile, small enough that
+  // a wrong choice of file cannot exhaust memory.
+  static constexpr size_t kMaxFile = 16 * 1024 * 1024;
+  // Reads and parses a whole file; throws ZuError when it cannot be read or is
+  // larger than kMaxFile.
   static IniFile Load(const std::string& path);
 
   // The lines joined with CR LF, each line ended.

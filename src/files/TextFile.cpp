@@ -67,7 +67,7 @@ TempFile CreateBeside(const fs::path& target) {
 
 }  // namespace
 
-std::string ReadWholeFile(const std::string& path) {
+std::string ReadWholeFile(const std::string& path, size_t limit) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) Fail(Reason(errno));
   struct stat st {};
@@ -87,6 +87,10 @@ std::string ReadWholeFile(const std::string& path) {
       Fail(Reason(err));
     }
     bytes.append(buf, static_cast<size_t>(n));
+    if (bytes.size() > limit) {
+      ::close(fd);
+      Fail("it is larger than " + std::to_string(limit) + " bytes");
+    }
   }
   ::close(fd);
   return bytes;

@@ -6,13 +6,15 @@
 // destroys the file that was there.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace zu10 {
 
 // The whole content of a file, byte for byte. Throws ZuError with a readable
-// reason ("no such file", "it is a folder", ...) when it cannot be read.
-std::string ReadWholeFile(const std::string& path);
+// reason ("no such file", "it is a folder", ...) when it cannot be read or
+// holds more than limit bytes.
+std::string ReadWholeFile(const std::string& path, size_t limit = SIZE_MAX);
 
 // True when something (a file, a folder, a link) is at path.
 bool PathExists(const std::string& path);
