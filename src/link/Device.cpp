@@ -1,11 +1,11 @@
 #include <cstdlib>
 
+#include "link/Backends.h"
 #include "link/FtDevice.h"
 
 namespace zu10 {
 
 namespace {
-// A backend with no unit behind it: every open answers "device not found".
 class AbsentDevice : public FtDevice {
  public:
   FT_STATUS OpenEx(const std::string&, uint32_t) override { return FT_DEVICE_NOT_FOUND; }
@@ -15,13 +15,16 @@ class AbsentDevice : public FtDevice {
   FT_STATUS SetTimeouts(uint32_t, uint32_t) override { return FT_INVALID_HANDLE; }
   FT_STATUS SetChars(uint8_t, uint8_t, uint8_t, uint8_t) override { return FT_INVALID_HANDLE; }
   FT_STATUS Write(const void*, uint32_t, uint32_t*) override { return FT_INVALID_HANDLE; }
-  FT_STATUS Read(void*, uint32_t, uint32_t*) override { return FT_INVALID_HANDLE; }
+  FT_STATUS Read(void*, uint32_t, uint32_t* read) override {
+    if (read) *read = 0;
+    return FT_INVALID_HANDLE;
+  }
   FT_STATUS Close() override { return FT_INVALID_HANDLE; }
-  uint64_t NowMs() override { return 0; }
+  uint64_t NowMs() override { return SteadyNowMs(); }
 };
 }  // namespace
 
-std::unique_ptr<FtDevice> MakeDevice(const std::string&) { return std::make_unique<AbsentDevice>(); }
+std::unique_ptr<FtDevice> MakeAbsentDevice() { return std::make_unique<AbsentDevice>(); }
 
 std::string LinkSpecFromEnvironment() {
   const char* v = std::getenv("ZU10_LINK");

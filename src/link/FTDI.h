@@ -12,6 +12,10 @@
 
 namespace zu10 {
 
+// The longest identification line accepted; a unit that sends more without a
+// line end is babbling, and the line counts as missing.
+constexpr size_t kMaxLineLength = 256;
+
 class FTDI {
  public:
   FTDI(std::unique_ptr<FtDevice> device, Dialogs& dialogs);
@@ -20,16 +24,25 @@ class FTDI {
   void UsbClose();
   void UsbOutput(const std::string& text);  // sends the first character as one byte
   int UsbRx(int16_t timeoutMs);              // 0 to 255, or -1 on time-out
-  std::string RxString();                    // one line; empty on time-out
+  std::string RxString();                    // one line; empty on time-out or overrun
 
   uint32_t LinkHandle = 0;  // non-zero while the chip is open
   bool RxTimedOut = false;
+  // Every byte sent and received goes to the log, with the device's time, in
+  // hexadecimal. On when the environment has ZU10_WIRE_TRACE=1; the window
+  // also turns it on from the per-user setting "WireTrace".
+  bool WireTrace = false;
 
   FtDevice& device() { return *device_; }
 
  private:
+  void Trace(const char* direction, uint8_t byte);
+
   std::unique_ptr<FtDevice> device_;
   Dialogs& dialogs_;
 };
+
+// The data byte b as the one-character text UsbOutput sends.
+inline std::string ByteText(uint8_t b) { return std::string(1, static_cast<char>(b)); }
 
 }  // namespace zu10

@@ -1,0 +1,218 @@
+// The unit's chip as a POSIX serial port, through the kernel's driver.
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "link/Backends.h"
+
+namespace zu10 {
+
+namespace {
+namespace fs = std::filesystem;
+
+std::string ReadFirstLine(const fs::path& file) {
+  std::ifstream in(file);
+  std::string line;
+  std::getline(in, line);
+  return line;
+}
+
+// The product string of the USB device above a tty: the first folder, walking
+// up from the tty's device link, that holds a "product" file.
+std::string ProductOf(const fs::path& ttyClassEntry) {
+  std::error_code ec;
+  fs::path dir = fs::canonical(ttyClassEntry / "device", ec);
+  if (ec) return "";
+  for (int up = 0; up < 4 && !dir.empty() && dir != dir.root_path(); ++up) {
+    if (fs::exists(dir / "product", ec)) return ReadFirstLine(dir / "product");
+    dir = dir.parent_path();
+  }
+  return "";
+}
+
+bool BaudConstant(uint32_t baud, speed_t* out) {
+  static const struct {
+    uint32_t baud;
+    speed_t constant;
+  } kRates[] = {{9600, B9600},     {19200, B19200},   {38400, B38400},
+                {57600, B57600},   {115200, B115200}, {230400, B230400}};
+  for (const auto& r : kRates) {
+    if (r.baud == baud) {
+      *out = r.constant;
+      return true;
+    }
+  }
+  return false;
+}
+
+class TtyDevice : public FtDevice {
+ public:
+  explicit TtyDevice(std::string path) : path_(std::move(path)) {}
+  ~TtyDevice() override { Close(); }
+
+  FT_STATUS OpenEx(const std::string& description, uint32_t) override {
+    if (fd_ >= 0) return FT_DEVICE_NOT_OPENED;
+    std::string path = path_ == "auto" ? FindTtyByProduct(description) : path_;
+    if (path.empty()) return FT_DEVICE_NOT_FOUND;
+    int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return FT_DEVICE_NOT_FOUND;
+    termios t{};
+    if (::tcgetattr(fd, &t) != 0) {
+      ::close(fd);
+      return FT_DEVICE_NOT_FOUND;
+    }
+    // Raw bytes both ways; reads return at once and poll() waits for them.
+    ::cfmakeraw(&t);
+    t.c_cflag |= CLOCAL | CREAD;
+    t.c_cc[VMIN] = 0;
+    t.c_cc[VTIME] = 0;
+    ::tcsetattr(fd, TCSANOW, &t);
+    // Writes block until the driver has taken the byte.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    // Whatever the port held from before this open is not an answer.
+    ::tcflush(fd, TCIOFLUSH);
+    fd_ = fd;
+    return FT_OK;
+  }
+
+  FT_STATUS SetBaudRate(uint32_t baud) override {
+    speed_t speed;
+    if (!BaudConstant(baud, &speed)) return FT_INVALID_BAUD_RATE;
+    return Modify([&](termios& t) {
+      ::cfsetispeed(&t, speed);
+      ::cfsetospeed(&t, speed);
+    });
+  }
+
+  FT_STATUS SetDataCharacteristics(uint8_t wordLength, uint8_t stopBits,
+                                   uint8_t parity) override {
+    static const tcflag_t kSizes[] = {CS5, CS6, CS7, CS8};
+    if (wordLength < 5 || wordLength > 8 || (stopBits != 0 && stopBits != 2) || parity > 2)
+      return FT_INVALID_PARAMETER;
+    return Modify([&](termios& t) {
+      t.c_cflag = (t.c_cflag & ~(CSIZE | CSTOPB | PARENB | PARODD)) | kSizes[wordLength - 5];
+      if (stopBits == 2) t.c_cflag |= CSTOPB;
+      if (parity == 1) t.c_cflag |= PARENB | PARODD;
+      if (parity == 2) t.c_cflag |= PARENB;
+    });
+  }
+
+  FT_STATUS SetFlowControl(uint16_t flow, uint8_t, uint8_t) override {
+    return Modify([&](termios& t) {
+      t.c_cflag &= ~CRTSCTS;
+      t.c_iflag &= ~(IXON | IXOFF | IXANY);
+      if (flow == 0x0100) t.c_cflag |= CRTSCTS;
+      if (flow == 0x0400) t.c_iflag |= IXON | IXOFF;
+    });
+  }
+
+  FT_STATUS SetTimeouts(uint32_t readMs, uint32_t) override {
+    if (fd_ < 0) return FT_INVALID_HANDLE;
+    readTimeoutMs_ = readMs;
+    return FT_OK;
+  }
+
+  // The event character only shortens the chip's latency; a serial port
+  // delivers every byte as it comes.
+  FT_STATUS SetChars(uint8_t, uint8_t, uint8_t, uint8_t) override {
+    return fd_ < 0 ? FT_INVALID_HANDLE : FT_OK;
+  }
+
+  FT_STATUS Write(const void* buffer, uint32_t count, uint32_t* written) override {
+    if (written) *written = 0;
+    if (fd_ < 0) return FT_INVALID_HANDLE;
+    const auto* p = static_cast<const uint8_t*>(buffer);
+    uint32_t done = 0;
+    while (done < count) {
+      ssize_t n = ::write(fd_, p + done, count - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return FT_IO_ERROR;
+      done += static_cast<uint32_t>(n);
+    }
+    if (written) *written = done;
+    return FT_OK;
+  }
+
+  FT_STATUS Read(void* buffer, uint32_t count, uint32_t* read) override {
+    if (read) *read = 0;
+    if (fd_ < 0) return FT_INVALID_HANDLE;
+    auto* p = static_cast<uint8_t*>(buffer);
+    uint32_t done = 0;
+    const uint64_t deadline = SteadyNowMs() + readTimeoutMs_;
+    while (done < count) {
+      ssize_t n = ::read(fd_, p + done, count - done);
+      if (n > 0) {
+        done += static_cast<uint32_t>(n);
+        continue;
+      }
+      if (n < 0 && errno != EINTR && errno != EAGAIN) break;
+      const uint64_t now = SteadyNowMs();
+      if (now >= deadline) break;
+      pollfd pfd{fd_, POLLIN, 0};
+      int r = ::poll(&pfd, 1, static_cast<int>(deadline - now));
+      if (r < 0 && errno != EINTR) break;
+      if (r > 0 && (pfd.revents & (POLLERR | POLLHUP | POLLNVAL)) && !(pfd.revents & POLLIN)) {
+        if (read) *read = done;
+        return done ? FT_OK : FT_IO_ERROR;
+      }
+    }
+    if (read) *read = done;
+    return FT_OK;
+  }
+
+  FT_STATUS Close() override {
+    if (fd_ < 0) return FT_INVALID_HANDLE;
+    ::close(fd_);
+    fd_ = -1;
+    return FT_OK;
+  }
+
+  uint64_t NowMs() override { return SteadyNowMs(); }
+
+ private:
+  template <class F>
+  FT_STATUS Modify(F&& change) {
+    if (fd_ < 0) return FT_INVALID_HANDLE;
+    termios t{};
+    if (::tcgetattr(fd_, &t) != 0) return FT_IO_ERROR;
+    change(t);
+    return ::tcsetattr(fd_, TCSANOW, &t) == 0 ? FT_OK : FT_IO_ERROR;
+  }
+
+  std::string path_;
+  int fd_ = -1;
+  uint32_t readTimeoutMs_ = 0;
+};
+}  // namespace
+
+std::string FindTtyByProduct(const std::string& product, const std::string& sysfsRoot,
+                             const std::string& devRoot) {
+  std::error_code ec;
+  fs::path classDir = fs::path(sysfsRoot) / "class" / "tty";
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(classDir, ec)) {
+    std::string name = entry.path().filename().string();
+    if (name.rfind("ttyUSB", 0) == 0) names.push_back(name);
+  }
+  // ttyUSB0 before ttyUSB1, ttyUSB2 before ttyUSB10.
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    return a.size() != b.size() ? a.size() < b.size() : a < b;
+  });
+  for (const auto& name : names) {
+    if (ProductOf(classDir / name) == product) return (fs::path(devRoot) / name).string();
+  }
+  return "";
+}
+
+std::unique_ptr<FtDevice> MakeTtyDevice(const std::string& path) {
+  return std::make_unique<TtyDevice>(path);
+}
+
+}  // namespace zu10

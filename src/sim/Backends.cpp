@@ -1,0 +1,97 @@
+// The selector of the unit's USB UART backend. It lives above the link layer
+// because one of its choices is the simulated unit.
+#include <cstdlib>
+#include <vector>
+
+#include "link/Backends.h"
+#include "link/FtDevice.h"
+#include "sim/SimDevice.h"
+#include "sim/SimOptions.h"
+
+namespace zu10 {
+
+namespace {
+// "auto": the vendor library if it is installed, else libftdi1, else the
+// kernel's serial port found by its product string. Each open tries them in
+// that order and keeps the first that finds the unit, so a chip that one way
+// cannot reach (another driver holds it) is still found the next way.
+class AutoDevice : public FtDevice {
+ public:
+  AutoDevice() {
+    if (D2xxLibraryPresent()) candidates_.push_back(MakeD2xxDevice());
+    if (FtdiBackendBuilt()) candidates_.push_back(MakeFtdiDevice());
+    candidates_.push_back(MakeTtyDevice("auto"));
+  }
+
+  FT_STATUS OpenEx(const std::string& description, uint32_t flags) override {
+    if (current_) return current_->OpenEx(description, flags);
+    FT_STATUS first = FT_DEVICE_NOT_FOUND;
+    for (auto& candidate : candidates_) {
+      FT_STATUS s = candidate->OpenEx(description, flags);
+      if (s == FT_OK) {
+        current_ = candidate.get();
+        return s;
+      }
+      if (&candidate == &candidates_.front()) first = s;
+    }
+    return first;
+  }
+  FT_STATUS SetBaudRate(uint32_t b) override { return On([&](FtDevice& d) { return d.SetBaudRate(b); }); }
+  FT_STATUS SetDataCharacteristics(uint8_t w, uint8_t s, uint8_t p) override {
+    return On([&](FtDevice& d) { return d.SetDataCharacteristics(w, s, p); });
+  }
+  FT_STATUS SetFlowControl(uint16_t f, uint8_t on, uint8_t off) override {
+    return On([&](FtDevice& d) { return d.SetFlowControl(f, on, off); });
+  }
+  FT_STATUS SetTimeouts(uint32_t r, uint32_t w) override {
+    return On([&](FtDevice& d) { return d.SetTimeouts(r, w); });
+  }
+  FT_STATUS SetChars(uint8_t a, uint8_t b, uint8_t c, uint8_t e) override {
+    return On([&](FtDevice& d) { return d.SetChars(a, b, c, e); });
+  }
+  FT_STATUS Write(const void* buf, uint32_t n, uint32_t* done) override {
+    if (done) *done = 0;
+    return On([&](FtDevice& d) { return d.Write(buf, n, done); });
+  }
+  FT_STATUS Read(void* buf, uint32_t n, uint32_t* done) override {
+    if (done) *done = 0;
+    return On([&](FtDevice& d) { return d.Read(buf, n, done); });
+  }
+  FT_STATUS Close() override {
+    if (!current_) return FT_INVALID_HANDLE;
+    FT_STATUS s = current_->Close();
+    current_ = nullptr;
+    return s;
+  }
+  uint64_t NowMs() override { return SteadyNowMs(); }
+
+ private:
+  template <class F>
+  FT_STATUS On(F&& call) {
+    return current_ ? call(*current_) : FT_INVALID_HANDLE;
+  }
+
+  std::vector<std::unique_ptr<FtDevice>> candidates_;
+  FtDevice* current_ = nullptr;
+};
+
+std::unique_ptr<FtDevice> MakeSimDevice(const std::string& list) {
+  SimOptions options;
+  if (const char* state = std::getenv("ZU10_SIM_STATE")) options.statePath = state;
+  std::string error;
+  if (!ParseSimOptions(list, options, error)) return MakeAbsentDevice();
+  return std::make_unique<SimDevice>(options.config, options.statePath);
+}
+}  // namespace
+
+std::unique_ptr<FtDevice> MakeDevice(const std::string& spec) {
+  if (spec == "auto" || spec.empty()) return std::make_unique<AutoDevice>();
+  if (spec == "sim") return MakeSimDevice("");
+  if (spec.rfind("sim:", 0) == 0) return MakeSimDevice(spec.substr(4));
+  if (spec.rfind("tty:", 0) == 0 && spec.size() > 4) return MakeTtyDevice(spec.substr(4));
+  if (spec == "ftdi") return MakeFtdiDevice();
+  if (spec == "d2xx") return MakeD2xxDevice();
+  return MakeAbsentDevice();  // "none" and anything not understood
+}
+
+}  // namespace zu10

@@ -1,0 +1,51 @@
+// The simulated unit behind the D2XX-shaped device interface, on a virtual
+// clock: a read that finds no byte advances the clock by its time-out and
+// returns at once, so time-outs cost no real time. Bytes move at the unit's
+// wire pace on the same clock.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "link/FtDevice.h"
+#include "sim/SimUnit.h"
+
+namespace zu10 {
+
+class SimDevice : public FtDevice {
+ public:
+  explicit SimDevice(SimConfig config = {}, std::string statePath = "");
+  ~SimDevice() override;
+
+  SimUnit& unit() { return unit_; }
+  bool isOpen() const { return open_; }
+
+  bool plugged = true;              // false: not found, and an open link fails like a lost device
+  std::vector<std::string> calls;   // the set-up calls made (OpenEx to SetChars, Close)
+  std::string failCall;             // a set-up call by name that answers FT_IO_ERROR
+
+  FT_STATUS OpenEx(const std::string& description, uint32_t flags) override;
+  FT_STATUS SetBaudRate(uint32_t baud) override;
+  FT_STATUS SetDataCharacteristics(uint8_t wordLength, uint8_t stopBits, uint8_t parity) override;
+  FT_STATUS SetFlowControl(uint16_t flow, uint8_t xon, uint8_t xoff) override;
+  FT_STATUS SetTimeouts(uint32_t readMs, uint32_t writeMs) override;
+  FT_STATUS SetChars(uint8_t eventChar, uint8_t eventEnable, uint8_t errorChar,
+                     uint8_t errorEnable) override;
+  FT_STATUS Write(const void* buffer, uint32_t count, uint32_t* written) override;
+  FT_STATUS Read(void* buffer, uint32_t count, uint32_t* read) override;
+  FT_STATUS Close() override;
+  uint64_t NowMs() override { return nowUs_ / 1000; }
+
+ private:
+  FT_STATUS Setup(const std::string& call);
+  void LoadState();
+  void SaveState() const;
+
+  SimUnit unit_;
+  std::string statePath_;
+  bool open_ = false;
+  uint64_t nowUs_ = 0;
+  uint32_t readTimeoutMs_ = 0;
+};
+
+}  // namespace zu10

@@ -1,0 +1,156 @@
+#include "sim/SimUnit.h"
+
+#include <algorithm>
+
+#include "codec/Image.h"
+
+namespace zu10 {
+
+namespace {
+constexpr int kOldMain = 512, kCurrentMain = 448;
+constexpr int kOldStore = 4096, kCurrentStore = 3840;
+constexpr uint8_t kMarker[4] = {202, 254, 186, 190};
+// What a babbling unit repeats: no line end and no presence answer in it.
+constexpr char kBabble[] = "Lumacor babble ";
+}  // namespace
+
+SimUnit::SimUnit(SimConfig c) : config(std::move(c)) { ResetMemories(); }
+
+void SimUnit::ResetMemories() {
+  eeprom.fill(0);
+  persistent.fill(0);
+  store.fill(0);
+  if (config.oldLayout) return;
+  std::copy(std::begin(kMarker), std::end(kMarker), eeprom.begin() + 440);
+  std::fill(eeprom.begin() + 444, eeprom.begin() + 448, 255);
+  persistent[0] = 6;  // temperature check every 60 s
+  persistent[1] = 20382 & 255;
+  persistent[2] = 20382 >> 8;
+}
+
+std::array<std::string, 3> SimUnit::Identity() const {
+  std::string firmware = config.oldLayout ? "1.14" : "1.25";
+  std::string model = config.model == SimModel::LC5 ? "Lumacor-5" : "Lumacor-10";
+  if (config.faults.foreignIdentity) model = "Lumacor-20";
+  std::string layout = std::string("EEprom Layout Version ") + (config.oldLayout ? "1" : "2");
+  if (config.writeLocked) layout += ", Write Protect Link Fitted";
+  return {model + " Version " + firmware, "Compiled on Mar 14 2006 at 10:21:07", layout};
+}
+
+uint64_t SimUnit::ByteUs() const {
+  return config.baud == 0 ? 0 : (10ull * 1000000ull + config.baud - 1) / config.baud;
+}
+
+void SimUnit::Say(const std::string& bytes, uint64_t atUs) {
+  Send(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), atUs);
+}
+
+void SimUnit::Receive(uint8_t byte, uint64_t atUs) {
+  received.push_back(byte);
+  if (packetsDone_ < packetsExpected_) {
+    packet_.push_back(byte);
+    if (packet_.size() == kPacket) PacketComplete(atUs);
+    return;
+  }
+  Command(byte, atUs);
+}
+
+void SimUnit::Command(uint8_t c, uint64_t atUs) {
+  const SimFaults& f = config.faults;
+  if (f.babble) {
+    babbling_ = true;
+    lastReadyUs_ = std::max(lastReadyUs_, atUs);
+    return;
+  }
+  const bool old = config.oldLayout;
+  switch (c) {
+    case kProbe:
+      if (f.noProbeAnswer) break;
+      Send(reinterpret_cast<const uint8_t*>(f.noise.data()), f.noise.size(), atUs);
+      SendByte(kPresent, atUs);
+      break;
+    case 'v':
+      if (f.noVersionAnswer) break;
+      for (const std::string& line : Identity()) {
+        Send(reinterpret_cast<const uint8_t*>(line.data()), line.size(), atUs);
+        SendByte('\r', atUs);
+      }
+      break;
+    case '#':
+      SendBlock(eeprom.data(), old ? kOldMain : kCurrentMain, SimBlock::Main, atUs);
+      SendBlock(store.data(), old ? kOldStore : kCurrentStore, SimBlock::Store, atUs);
+      break;
+    case '$':
+      if (!old) SendBlock(persistent.data(), persistent.size(), SimBlock::Persistent, atUs);
+      break;
+    case '!':
+      if (config.writeLocked) break;
+      packetsExpected_ = old ? (kOldMain + kOldStore) / kPacket
+                             : (kCurrentMain + kCurrentStore) / kPacket;
+      packetsDone_ = 0;
+      packet_.clear();
+      if (!old) SendByte(kAck, atUs);
+      break;
+    case 'R':
+      ++resets;
+      tuning = '0';
+      break;
+    default:
+      if (c >= '0' && c <= '5') tuning = static_cast<char>(c);
+      break;
+  }
+}
+
+void SimUnit::PacketComplete(uint64_t atUs) {
+  const int n = ++packetsDone_;
+  std::vector<uint8_t> data;
+  data.swap(packet_);
+  if (n == config.faults.refusePacket) {
+    packetsExpected_ = 0;  // the write is abandoned
+    SendByte(kNak, atUs);
+    return;
+  }
+  const int mainPackets = (config.oldLayout ? kOldMain : kCurrentMain) / kPacket;
+  const int index = n - 1;
+  uint8_t* target = index < mainPackets ? eeprom.data() + index * kPacket
+                                        : store.data() + (index - mainPackets) * kPacket;
+  std::copy(data.begin(), data.end(), target);
+  SendByte(kAck, atUs + static_cast<uint64_t>(config.packetWriteMs * 1000.0));
+}
+
+void SimUnit::SendBlock(const uint8_t* data, size_t count, SimBlock block, uint64_t atUs) {
+  uint16_t crc = BlockCrc(data, count);
+  if (config.faults.badCheck == block) crc ^= 0x0101;
+  Send(data, count, atUs, true);
+  SendByte(crc & 255, atUs, true);
+  SendByte(crc >> 8, atUs, true);
+}
+
+void SimUnit::Send(const uint8_t* data, size_t count, uint64_t earliestUs, bool readAnswer) {
+  for (size_t i = 0; i < count; ++i) SendByte(data[i], earliestUs, readAnswer);
+}
+
+void SimUnit::SendByte(uint8_t b, uint64_t earliestUs, bool readAnswer) {
+  if (dead_) return;
+  if (readAnswer && config.faults.stopAfter >= 0 && readBytesSent_++ >= config.faults.stopAfter) {
+    dead_ = true;
+    return;
+  }
+  lastReadyUs_ = std::max(lastReadyUs_, earliestUs) + ByteUs();
+  out_.push_back({b, lastReadyUs_});
+}
+
+std::optional<SimUnit::Out> SimUnit::Peek() {
+  if (out_.empty() && babbling_ && !dead_) {
+    SendByte(static_cast<uint8_t>(kBabble[babbleAt_]), lastReadyUs_);
+    babbleAt_ = (babbleAt_ + 1) % (sizeof kBabble - 1);
+  }
+  if (out_.empty()) return std::nullopt;
+  return out_.front();
+}
+
+void SimUnit::Pop() {
+  if (!out_.empty()) out_.pop_front();
+}
+
+}  // namespace zu10
