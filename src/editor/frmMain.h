@@ -16,6 +16,8 @@
 #pragma once
 
 #include <array>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +35,9 @@ namespace zu10 {
 constexpr const char* kTitle = "ZU10-Zez";
 constexpr int kVersionMajor = 2, kVersionMinor = 0, kVersionRevision = 0;
 constexpr uint32_t kRed = 255, kGreen = 65280;
+// Pages of the outer tab control SSTab1.
+constexpr int kTabInfo = 0, kTabGeneral = 1, kTabInputs = 3, kTabBattery = 5, kTabEng = 6,
+              kTabHelp = 7;
 
 // The outside world that frmMain talks to.
 struct Ports {
@@ -44,22 +49,22 @@ struct Ports {
 
 // The controls of one zone page that are not settings.
 struct ZonePage {
-  Frame frmCtk;                 // container of the whole zone page
-  Label lblContact;             // header "IN<n> - <group>"
-  Label lblDlyTime;             // "Entry/Exit Delay" / "Exit Delay" / "Entry Delay"
-  Frame frmNO, frmNC;           // trigger frames
-  PushButton cmdCpyNO2NC;       // "Copy details from top to bottom"
+  Frame frmCtk;            // container of the whole zone page
+  Label lblContact;        // header "IN<n> - <group>"
+  Label lblDlyTime;        // "Entry/Exit Delay" / "Exit Delay" / "Entry Delay"
+  Frame frmNO, frmNC;      // trigger frames
+  PushButton cmdCpyNO2NC;  // "Copy details from top to bottom"
 };
 
 // The non-setting controls of one trigger frame (NO or NC) of one zone.
 struct TriggerPage {
   Label lblFilter;
-  Frame frmSndr;       // sounder group
-  Label lblSndrDly;    // "Delay"
-  Label lblSndr;       // "Time"
-  Frame frmPage;       // paging group
-  Label lblDly;        // "Delay"
-  Label lblRepTime;    // "Repeat Time"
+  Frame frmSndr;     // sounder group
+  Label lblSndrDly;  // "Delay"
+  Label lblSndr;     // "Time"
+  Frame frmPage;     // paging group
+  Label lblDly;      // "Delay"
+  Label lblRepTime;  // "Repeat Time"
 };
 
 class frmMain : public Model {
@@ -78,13 +83,13 @@ class frmMain : public Model {
   PushButton cmdConnect, cmdGet, cmdVerify, cmdPut, cmdReset;
   ProgressBar pb100;
   Timer tmrConnect;
-  Label Caption;  // the window's title bar text
+  Label Caption;                    // the window's title bar text
   Geometry window{0, 0, 800, 600};  // position and size in pixels
   bool minimized = false;
 
   // ---- File menu
-  MenuItem MenuFile, MenuFileNew, MenuFileOpen, MenuFileSave, MenuFileSaveAs, Sep0,
-      MenuFileReport, Sep1, MenuFileExit;
+  MenuItem MenuFile, MenuFileNew, MenuFileOpen, MenuFileSave, MenuFileSaveAs, Sep0, MenuFileReport,
+      Sep1, MenuFileExit;
 
   // ---- Outer tabs and the Info, General and Help pages
   TabControl SSTab1;
@@ -102,7 +107,9 @@ class frmMain : public Model {
   TabControl SSTab2;
   std::array<ZonePage, 10> zone;
   std::array<TriggerPage, 10> pageNO, pageNC;
-  TriggerPage& Page(int nc, int k) { return nc ? pageNC.at(static_cast<size_t>(k)) : pageNO.at(static_cast<size_t>(k)); }
+  TriggerPage& Page(int nc, int k) {
+    return nc ? pageNC.at(static_cast<size_t>(k)) : pageNO.at(static_cast<size_t>(k));
+  }
 
   // ---- Battery page
   Frame frmBtyConditions, frmBtyMessage;
@@ -190,6 +197,17 @@ class frmMain : public Model {
   // RICs, packs both images, and warns once about repeat times that had to be
   // cut. False (nothing packed) when a RIC is invalid.
   bool PackForCommand();
+  // The key filter and the leave-the-field check of a guarded text box, found
+  // by the field itself (views call these for every key typed and when the
+  // focus is about to leave a field). Other fields take every key and never
+  // cancel.
+  void KeyPress(TextBox& field, int& keyAscii);
+  void Validate(TextBox& field, bool& cancel);
+  // The text a field takes for a change that did not come through typed keys
+  // (paste, drop): message fields keep at most 80 characters and, for a
+  // numeric pager, only ValidNumeric characters; RIC fields and txtTempCal
+  // keep digits only; no field keeps a character without a Windows-1252 byte.
+  std::string AcceptUserText(TextBox& field, const std::string& proposed);
 
   // ---- Connection and unit commands
   void cmdConnect_Click();
@@ -222,7 +240,39 @@ class frmMain : public Model {
 
  private:
   void BuildControls();
+  void BuildInfoAndGeneralPages();
+  void BuildZonePage(int k);
+  void BuildTrigger(int nc, int k);
+  void BuildBatteryPage();
+  void BuildEngPage();
+  void BuildCallRow(CallRef c, Frame* frame, std::array<int, 4> x);
+  template <class C>
+  C& Make(C& c, const std::string& name, int index, Geometry g, Control* parent, int page = -1);
   void WireEvents();
+  void ShowIncompatibleLayout();
+  // Sets a value and runs the control's handler once, whether or not the
+  // value changed (a change runs it through the control's own event).
+  static void SelectAndRun(ListBox& box, int row);
+  static void CheckAndRun(CheckBox& box, int value);
+
+  // Each NO / NC twin is written once; the named handlers are thin wrappers.
+  void PageClick(int nc, int k);
+  void RepCntClick(int nc, int k);
+  void SndrClick(int nc, int k);
+  void TypeClick(int nc, int k);
+  void SetSounderShown(int nc, int k, bool shown);
+  void CallEnableClick(int call);
+  void CallTypeClick(int call);
+  void MessageKeyPress(const char* procedure, TextBox& msg, const ListBox& type, int& keyAscii);
+  void DigitKeyPress(const char* procedure, int& keyAscii);
+  void RICValidate(const char* procedure, TextBox& ric, bool& cancel);
+  // The characters of a message that a numeric pager can show, in their order.
+  std::string NumericOnly(const std::string& text);
+  struct GuardedField;
+  std::vector<GuardedField> GuardedFields();
+
+  std::vector<Control*> controls_;
+  std::map<std::pair<std::string, int>, Control*> byName_;
 };
 
 }  // namespace zu10
