@@ -1,0 +1,214 @@
+// The simulated unit's side of the wire protocol, driven byte by byte.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "codec/Image.h"
+#include "sim/SimOptions.h"
+#include "sim/SimUnit.h"
+
+namespace zu10::test {
+namespace {
+
+std::vector<uint8_t> Drain(SimUnit& unit) {
+  std::vector<uint8_t> out;
+  while (auto b = unit.Peek()) {
+    out.push_back(b->byte);
+    unit.Pop();
+  }
+  return out;
+}
+
+void Send(SimUnit& unit, const std::string& bytes) {
+  for (char c : bytes) unit.Receive(static_cast<uint8_t>(c), 0);
+}
+
+uint16_t CheckAt(const std::vector<uint8_t>& v, size_t at) { return v[at] | v[at + 1] << 8; }
+
+TEST(SimUnit, IdentificationLines) {
+  struct Case {
+    SimModel model;
+    bool old, locked, foreign;
+    std::string version, layout;
+  };
+  const Case cases[] = {
+      {SimModel::LC5, false, false, false, "Lumacor-5 Version 1.25", "EEprom Layout Version 2"},
+      {SimModel::VI10, true, false, false, "Lumacor-10 Version 1.14", "EEprom Layout Version 1"},
+      {SimModel::VI10, false, true, false, "Lumacor-10 Version 1.25",
+       "EEprom Layout Version 2, Write Protect Link Fitted"},
+      {SimModel::LC5, false, false, true, "Lumacor-20 Version 1.25", "EEprom Layout Version 2"},
+  };
+  for (const Case& c : cases) {
+    SimConfig config;
+    config.model = c.model;
+    config.oldLayout = c.old;
+    config.writeLocked = c.locked;
+    config.faults.foreignIdentity = c.foreign;
+    SimUnit unit(config);
+    Send(unit, "v");
+    auto out = Drain(unit);
+    std::string expected = c.version + "\r" + unit.Identity()[1] + "\r" + c.layout + "\r";
+    EXPECT_EQ(std::string(out.begin(), out.end()), expected);
+    EXPECT_EQ(unit.Identity()[1].rfind("Compiled on ", 0), 0u);
+  }
+}
+
+// Each read answer: blocks of the layout's sizes, each followed by its check value.
+TEST(SimUnit, ReadAnswersCarryTheBlocksAndTheirCheckValues) {
+  struct Case {
+    bool old;
+    char command;
+    std::vector<size_t> blocks;
+  };
+  const Case cases[] = {{true, '#', {512, 4096}}, {false, '#', {448, 3840}},
+                        {false, '$', {64}},       {true, '$', {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(1, c.command) + (c.old ? " old" : " current"));
+    SimConfig config;
+    config.oldLayout = c.old;
+    SimUnit unit(config);
+    for (size_t i = 0; i < unit.store.size(); ++i) unit.store[i] = static_cast<uint8_t>(i * 7);
+    unit.eeprom[5] = 0x5A;
+    unit.persistent[3] = 0xA5;
+    Send(unit, std::string(1, c.command));
+    auto out = Drain(unit);
+    size_t at = 0;
+    for (size_t size : c.blocks) {
+      ASSERT_LE(at + size + 2, out.size());
+      EXPECT_EQ(CheckAt(out, at + size), BlockCrc(out.data() + at, size));
+      at += size + 2;
+    }
+    EXPECT_EQ(out.size(), at);
+  }
+}
+
+TEST(SimUnit, WrongCheckValueOnlyOnTheChosenBlock) {
+  for (SimBlock bad : {SimBlock::Main, SimBlock::Store, SimBlock::Persistent}) {
+    SimConfig config;
+    config.faults.badCheck = bad;
+    SimUnit unit(config);
+    Send(unit, "#$");
+    auto out = Drain(unit);
+    const size_t starts[] = {0, 450, 4292};
+    const size_t sizes[] = {448, 3840, 64};
+    for (int b = 0; b < 3; ++b) {
+      bool right = CheckAt(out, starts[b] + sizes[b]) == BlockCrc(out.data() + starts[b], sizes[b]);
+      EXPECT_EQ(right, static_cast<int>(bad) != b) << "block " << b;
+    }
+  }
+}
+
+// A write lands packet by packet in the unit's memories; every packet is acknowledged.
+TEST(SimUnit, WriteStoresPacketsAndAcknowledgesEach) {
+  struct Case {
+    bool old;
+    size_t mainBytes, storeBytes, acks;
+  };
+  for (const Case& c : {Case{true, 512, 4096, 72}, Case{false, 448, 3840, 68}}) {
+    SimConfig config;
+    config.oldLayout = c.old;
+    SimUnit unit(config);
+    Send(unit, "!");
+    std::string data;
+    for (size_t i = 0; i < c.mainBytes + c.storeBytes; ++i) data += static_cast<char>(i % 251);
+    Send(unit, data);
+    auto out = Drain(unit);
+    EXPECT_EQ(out, std::vector<uint8_t>(c.acks, SimUnit::kAck));
+    for (size_t i = 0; i < c.mainBytes; ++i) ASSERT_EQ(unit.eeprom[i], i % 251) << i;
+    for (size_t j = 0; j < c.storeBytes; ++j)
+      ASSERT_EQ(unit.store[j], (c.mainBytes + j) % 251) << j;
+    EXPECT_EQ(unit.persistent[0], c.old ? 0 : 6);  // never written
+    Send(unit, "R");  // back in command mode afterwards
+    EXPECT_EQ(unit.resets, 1);
+  }
+}
+
+TEST(SimUnit, RefusedPacketEndsTheWriteUnstored) {
+  SimConfig config;
+  config.faults.refusePacket = 10;  // the third store packet of the current layout
+  SimUnit unit(config);
+  Send(unit, "!");
+  Send(unit, std::string(10 * 64, '\x42'));
+  auto out = Drain(unit);
+  std::vector<uint8_t> expected(11, SimUnit::kAck);  // the command's and nine packets'
+  expected.back() = SimUnit::kNak;
+  EXPECT_EQ(out, expected);
+  EXPECT_EQ(unit.store[64 * 2 - 1], 0x42);
+  EXPECT_EQ(unit.store[64 * 2], 0);
+  Send(unit, "R");
+  EXPECT_EQ(unit.resets, 1);
+}
+
+TEST(SimUnit, WriteLockedUnitIgnoresWrites) {
+  SimConfig config;
+  config.writeLocked = true;
+  SimUnit unit(config);
+  Send(unit, std::string("!") + std::string(64, '\x42'));
+  EXPECT_TRUE(Drain(unit).empty());
+  EXPECT_EQ(unit.eeprom[0], 0);
+}
+
+TEST(SimUnit, ProbeAnswerWithNoiseAndSilenceAfterStop) {
+  SimConfig config;
+  config.faults.noise = "ab";
+  config.faults.stopAfter = 100;
+  SimUnit unit(config);
+  Send(unit, "\x14");
+  auto probe = Drain(unit);
+  EXPECT_EQ(std::string(probe.begin(), probe.end()), "ab\x11");
+  Send(unit, "#");
+  EXPECT_EQ(Drain(unit).size(), 100u);
+  Send(unit, "\x14v");
+  EXPECT_TRUE(Drain(unit).empty());
+}
+
+// Bytes leave one wire time apart; an acknowledgement waits for the packet's write time.
+TEST(SimUnit, AnswersArePacedLikeASerialLine) {
+  SimConfig config;
+  config.packetWriteMs = 5;
+  SimUnit unit(config);
+  EXPECT_EQ(unit.ByteUs(), 87u);  // 10 bits at 115200 baud
+  unit.Receive('v', 1000);
+  EXPECT_EQ(unit.Peek()->readyUs, 1087u);
+  Drain(unit);
+  unit.Receive('!', 100000);
+  Drain(unit);
+  for (int i = 0; i < 64; ++i) unit.Receive(0, 200000 + 87 * i);
+  EXPECT_EQ(unit.Peek()->readyUs, 200000u + 87 * 63 + 5000 + 87);
+}
+
+TEST(SimOptions, ItemsSetTheUnit) {
+  SimOptions o;
+  std::string error;
+  ASSERT_TRUE(ParseSimOptions(
+      "model=LC5,layout=old,locked,baud=0,packet-ms=4,bad-check=store,stop-after=7,"
+      "refuse-packet=3,no-probe-answer,no-version,foreign-id,noise=410D,babble,state=/tmp/u",
+      o, error))
+      << error;
+  const SimConfig& c = o.config;
+  EXPECT_EQ(c.model, SimModel::LC5);
+  EXPECT_TRUE(c.oldLayout && c.writeLocked);
+  EXPECT_EQ(c.baud, 0u);
+  EXPECT_EQ(c.packetWriteMs, 4);
+  EXPECT_EQ(c.faults.badCheck, SimBlock::Store);
+  EXPECT_EQ(c.faults.stopAfter, 7);
+  EXPECT_EQ(c.faults.refusePacket, 3);
+  EXPECT_TRUE(c.faults.noProbeAnswer && c.faults.noVersionAnswer && c.faults.foreignIdentity &&
+              c.faults.babble);
+  EXPECT_EQ(c.faults.noise, "A\r");
+  EXPECT_EQ(o.statePath, "/tmp/u");
+}
+
+TEST(SimOptions, BadItemsAreRefused) {
+  for (const char* item : {"model=LC6", "layout", "locked=1", "stop-after=x", "refuse-packet=0",
+                           "noise=4", "noise=zz", "bad-check=eeprom", "speed=9600", "baud=-1"}) {
+    SimOptions o;
+    std::string error;
+    EXPECT_FALSE(ParseSimOptions(item, o, error)) << item;
+    EXPECT_NE(error.find(item), std::string::npos) << error;
+  }
+}
+
+}  // namespace
+}  // namespace zu10::test
