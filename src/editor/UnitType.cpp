@@ -1,12 +1,53 @@
-// Placeholder: replaced by the real handlers of this file.
+// Switching between the five-zone and the ten-zone model. A switch always
+// starts from the defaults, so no configuration is carried from one model to
+// the other, and a switch made while a unit is connected drops the
+// connection.
+#include "codec/Tables.h"
 #include "editor/frmMain.h"
 #include "errors/ErrorReporter.h"
 
 namespace zu10 {
 
-void frmMain::optLC5_Click() { throw ZuError(kErrInvalid, "optLC5_Click: not built yet"); }
-void frmMain::optVI10_Click() { throw ZuError(kErrInvalid, "optVI10_Click: not built yet"); }
-void frmMain::LC5_Enable() { throw ZuError(kErrInvalid, "LC5_Enable: not built yet"); }
-void frmMain::LC5_Disable() { throw ZuError(kErrInvalid, "LC5_Disable: not built yet"); }
+namespace {
+constexpr const char* kModule = "frmMain";
+constexpr int kFiveZones = 5;   // zones 1 to 5 exist on both models
+constexpr int kArmingZone = 8;  // zone 9
+}  // namespace
+
+void frmMain::optLC5_Click() {
+  Handler h(kModule, "optLC5_Click");
+  if (!optLC5.value()) return;
+  h.Step([&] { ClearForm(); }) && h.Step([&] { LC5_Enable(); }) && h.Step([&] {
+    if (UnitConnected) ConnectDisable();
+  });
+}
+
+void frmMain::optVI10_Click() {
+  Handler h(kModule, "optVI10_Click");
+  if (!optVI10.value()) return;
+  h.Step([&] { ClearForm(); }) && h.Step([&] { LC5_Disable(); }) && h.Step([&] {
+    if (UnitConnected) ConnectDisable();
+  });
+}
+
+void frmMain::LC5_Enable() {
+  Handler(kModule, "LC5_Enable").AskOnce([&] {
+    for (int page = kFiveZones; page < 10; ++page) SSTab2.setTabVisible(page, false);
+    for (int k = 0; k < kFiveZones; ++k) {
+      ListBox& mode = lstMode[static_cast<size_t>(k)];
+      SelectAndRun(mode, 0);
+      mode.setVisible(false);
+    }
+  });
+}
+
+void frmMain::LC5_Disable() {
+  Handler(kModule, "LC5_Disable").AskOnce([&] {
+    for (int page = kFiveZones; page < 10; ++page) SSTab2.setTabVisible(page, true);
+    const int32_t arming = lstMode[kArmingZone].itemData();
+    if (arming == kModeBAArmedClose || arming == kModeBAArmedOpen)
+      for (int k = 0; k < kFiveZones; ++k) lstMode[static_cast<size_t>(k)].setVisible(true);
+  });
+}
 
 }  // namespace zu10
