@@ -20,11 +20,12 @@ bool Ask(const char* procedure, F&& body) {
   return Handler(kModule, procedure).AskOnce(body);
 }
 
+}  // namespace
+
 bool WireTraceFromEnvironment() {
   const char* v = std::getenv("ZU10_WIRE_TRACE");
   return v && std::strcmp(v, "1") == 0;
 }
-}  // namespace
 
 FTDI::FTDI(std::unique_ptr<FtDevice> device, Dialogs& dialogs)
     : WireTrace(WireTraceFromEnvironment()), device_(std::move(device)), dialogs_(dialogs) {}

@@ -42,6 +42,9 @@ class FTDI {
   Dialogs& dialogs_;
 };
 
+// True when the environment asks for the wire trace (ZU10_WIRE_TRACE=1).
+bool WireTraceFromEnvironment();
+
 // The data byte b as the one-character text UsbOutput sends.
 inline std::string ByteText(uint8_t b) { return std::string(1, static_cast<char>(b)); }
 

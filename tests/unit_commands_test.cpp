@@ -1,0 +1,386 @@
+// Connect, Read, Write, Verify and tuning through the headless window against
+// the simulated unit on its virtual clock.
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "EditorFixture.h"
+#include "sim/SimDevice.h"
+
+namespace zu10::test {
+namespace {
+
+constexpr const char* kCommandVersionMsg =
+    "Incorrect or missing version information from the Lumacor ... is the correct unit type "
+    "selected?";
+constexpr const char* kReadCommsMsg =
+    "Comms failure while getting EEprom(s), please check Port, cables and connections";
+
+class UnitCommands : public EditorFixture {
+ protected:
+  std::unique_ptr<FtDevice> NewDevice() override {
+    auto device = std::make_unique<SimDevice>(config);
+    sim = device.get();
+    return device;
+  }
+  // A fresh window on a unit with this configuration.
+  void Reopen(const SimConfig& c) {
+    config = c;
+    Open(NewDevice());
+  }
+  SimUnit& unit() { return sim->unit(); }
+  std::string Received() const {
+    return std::string(sim->unit().received.begin(), sim->unit().received.end());
+  }
+  // The unit holds what the window's settings pack to.
+  void UnitHoldsWindowSettings() {
+    ASSERT_TRUE(w().PackForCommand());
+    std::copy_n(w().EEpromImage.begin(), 512, unit().eeprom.begin());
+    std::copy_n(w().EEpromImage.begin() + 448, 64, unit().persistent.begin());
+    std::copy_n(w().StoreImage.begin(), 4096, unit().store.begin());
+  }
+  void Connect() {
+    w().cmdConnect_Click();
+    ASSERT_TRUE(w().UnitConnected) << (dialogs.boxes.empty() ? "" : dialogs.boxes.back().text);
+    dialogs.boxes.clear();
+    unit().received.clear();
+  }
+  void ExpectDisconnected() {
+    EXPECT_FALSE(w().UnitConnected);
+    EXPECT_EQ(w().lblConnected.caption(), "Disconnected");
+    EXPECT_EQ(w().lblConnected.backColor(), kRed);
+    EXPECT_EQ(w().cmdConnect.caption(), "&Connect");
+    EXPECT_FALSE(w().cmdGet.enabled());
+    EXPECT_FALSE(w().tmrConnect.enabled());
+  }
+
+  SimConfig config;
+  SimDevice* sim = nullptr;
+};
+
+TEST_F(UnitCommands, ConnectWithNoUnit) {
+  sim->plugged = false;
+  w().cmdConnect_Click();
+  EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"Unable to find device"});
+  EXPECT_EQ(dialogs.boxes[0].icon, Icon::None);
+  EXPECT_EQ(w().Usb.LinkHandle, 0u);
+  ExpectDisconnected();
+}
+
+// Identification lines decide the model, the layout flag and the write lock.
+TEST_F(UnitCommands, ConnectReadsTheUnitsIdentity) {
+  struct Case {
+    SimModel model;
+    bool old, locked;
+    std::string noise;
+  };
+  for (const Case& c : {Case{SimModel::VI10, true, false, ""}, Case{SimModel::VI10, false, true, ""},
+                        Case{SimModel::VI10, false, false, std::string("\x06\x00\xFFz", 4)}}) {
+    SimConfig sc;
+    sc.model = c.model;
+    sc.oldLayout = c.old;
+    sc.writeLocked = c.locked;
+    sc.faults.noise = c.noise;
+    Reopen(sc);
+    w().cmdConnect_Click();
+    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_TRUE(w().UnitConnected);
+    EXPECT_EQ(w().OldEEpromLayout, c.old);
+    EXPECT_EQ(w().WriteLocked, c.locked);
+    EXPECT_EQ(w().cmdPut.enabled(), !c.locked);
+    for (Control* b : std::initializer_list<Control*>{&w().cmdGet, &w().cmdVerify, &w().cmdReset,
+                                                      &w().cmdPreamble[0], &w().cmdPreamble[5],
+                                                      &w().tmrConnect})
+      EXPECT_TRUE(b->enabled()) << b->name();
+    EXPECT_EQ(w().lblConnected.caption(), "Connected");
+    EXPECT_EQ(w().lblConnected.backColor(), kGreen);
+    EXPECT_EQ(w().cmdConnect.caption(), "Dis&connect");
+    EXPECT_EQ(w().cmdConnect.tooltip(), "Disconnect from Lumacor");
+    EXPECT_EQ(w().lstTempChkTime.visible(), c.old);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(w().txtVer[i].text(), unit().Identity()[i]);
+    EXPECT_FALSE(w().lblBusy.visible());
+    EXPECT_EQ(w().Usb.LinkHandle, 0u);
+    EXPECT_EQ(Received(), "\x14v");
+    dialogs.boxes.clear();
+  }
+}
+
+// Failed identifications: the lines that came are shown, the connection is
+// not made, and the unit is reset.
+TEST_F(UnitCommands, ConnectFailsOnBadIdentity) {
+  const std::string timeout = "Comms timeout while getting Version";
+  const std::string info = "Lumacor returned incorrect or missing version information ...";
+  struct Case {
+    const char* name;
+    SimFaults faults;
+    std::vector<std::string> boxes;
+  };
+  SimFaults foreign, silent, absent;
+  foreign.foreignIdentity = true;
+  silent.noVersionAnswer = true;
+  absent.noProbeAnswer = true;
+  for (const Case& c : {Case{"foreign", foreign, {info}},
+                        Case{"silent", silent, {timeout, timeout, timeout, info}},
+                        Case{"no probe answer", absent, {}}}) {
+    SCOPED_TRACE(c.name);
+    SimConfig sc;
+    sc.oldLayout = true;  // the foreign line carries "1.14"
+    sc.faults = c.faults;
+    Reopen(sc);
+    w().WriteLocked = true;
+    w().OldEEpromLayout = false;
+    w().cmdConnect_Click();
+    EXPECT_EQ(dialogs.texts(), c.boxes);
+    if (!dialogs.boxes.empty()) {
+      EXPECT_EQ(dialogs.boxes.back().icon, Icon::Information);
+    }
+    ExpectDisconnected();
+    EXPECT_TRUE(w().WriteLocked);  // unchanged
+    EXPECT_EQ(unit().resets, 1);
+    EXPECT_EQ(Received().back(), 'R');
+    EXPECT_EQ(w().OldEEpromLayout, c.name == std::string("foreign"));
+    EXPECT_EQ(w().txtVer[0].text(), c.name == std::string("foreign") ? unit().Identity()[0] : "");
+    dialogs.boxes.clear();
+  }
+}
+
+TEST_F(UnitCommands, ConnectingToTheOtherModelClearsTheSettings) {
+  w().txtBtyMsg.setText("edited");
+  unit().config.model = SimModel::LC5;
+  w().cmdConnect_Click();
+  EXPECT_TRUE(w().UnitConnected);
+  EXPECT_TRUE(w().optLC5.value());
+  EXPECT_NE(w().txtBtyMsg.text(), "edited");
+}
+
+TEST_F(UnitCommands, ConnectButtonWhileConnectedResetsWithoutProbing) {
+  Connect();
+  w().cmdConnect_Click();
+  EXPECT_EQ(Received(), "R");
+  ExpectDisconnected();
+}
+
+// A unit that babbles instead of answering is given up within bounded time.
+TEST_F(UnitCommands, BabblingUnitIsGivenUp) {
+  SimConfig sc;
+  sc.faults.babble = true;
+  Reopen(sc);
+  w().cmdConnect_Click();
+  ExpectDisconnected();
+  EXPECT_TRUE(dialogs.boxes.empty());
+  EXPECT_LE(sim->NowMs(), 5000u + 2500u);
+  // Lines without end are dropped as missing lines.
+  ASSERT_TRUE(w().Usb.UsbOpen());
+  EXPECT_FALSE(w().GetVersion());
+  EXPECT_TRUE(dialogs.boxes.empty());
+  EXPECT_EQ(w().txtVer[0].text(), "");
+  w().Usb.UsbClose();
+}
+
+TEST_F(UnitCommands, TimerDropsAVanishedUnit) {
+  for (bool unplug : {true, false}) {
+    SCOPED_TRACE(unplug ? "unplugged" : "silent");
+    Reopen({});
+    Connect();
+    w().tmrConnect.tick();
+    EXPECT_TRUE(w().UnitConnected);
+    EXPECT_EQ(Received(), "\x14");
+    if (unplug)
+      sim->plugged = false;
+    else
+      unit().config.faults.noProbeAnswer = true;
+    w().tmrConnect.tick();
+    ExpectDisconnected();
+    EXPECT_EQ(Received(), unplug ? "\x14" : "\x14\x14R");
+    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_EQ(w().Usb.LinkHandle, 0u);
+  }
+}
+
+TEST_F(UnitCommands, TuningButtons) {
+  Connect();
+  w().cmdPreamble[2].click();
+  EXPECT_EQ(Received(), "2");
+  EXPECT_TRUE(w().UnitConnected);
+  EXPECT_EQ(w().cmdPreamble[2].caption(), "Preamble 1200");
+  unit().received.clear();
+  w().cmdPreamble[0].click();
+  EXPECT_EQ(Received(), "0R");
+  ExpectDisconnected();
+  EXPECT_EQ(w().Usb.LinkHandle, 0u);
+}
+
+TEST_F(UnitCommands, ReadFillsTheImagesAndTheWindow) {
+  w().txtBtyMsg.setText("Battery is low here");
+  UnitHoldsWindowSettings();
+  w().txtBtyMsg.setText("Something else");
+  std::fill(w().StoreImage.begin() + 3840, w().StoreImage.end(), 0xAB);
+  unit().store[4000] = 0x11;  // never transferred under the current layout
+  Connect();
+  w().cmdGet_Click();
+  EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.boxes[0].text;
+  EXPECT_EQ(Received(), "v#$");
+  EXPECT_TRUE(std::equal(unit().eeprom.begin(), unit().eeprom.begin() + 448,
+                         w().EEpromImage.begin()));
+  EXPECT_TRUE(std::equal(unit().persistent.begin(), unit().persistent.end(),
+                         w().EEpromImage.begin() + 448));
+  EXPECT_TRUE(std::equal(unit().store.begin(), unit().store.begin() + 3840, w().StoreImage.begin()));
+  EXPECT_TRUE(std::all_of(w().StoreImage.begin() + 3840, w().StoreImage.begin() + 4096,
+                          [](uint8_t b) { return b == 0xAB; }));
+  EXPECT_EQ(w().txtBtyMsg.text(), "Battery is low here");
+  EXPECT_FALSE(w().pb100.visible());
+  EXPECT_FALSE(w().lblBusy.visible());
+  EXPECT_TRUE(w().UnitConnected);
+  EXPECT_EQ(w().Usb.LinkHandle, 0u);
+  const auto& lines = Reporter().lines();
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.find(" ++ Get EEprom") != std::string::npos; }));
+}
+
+// The bar's value follows every byte; the view is asked to repaint only when
+// the whole percentage changes.
+TEST_F(UnitCommands, ReadRepaintsTheBarOncePerPercent) {
+  UnitHoldsWindowSettings();
+  Connect();
+  std::vector<double> painted;
+  w().pb100.observe([&] { painted.push_back(w().pb100.value()); });
+  w().cmdGet_Click();
+  ASSERT_FALSE(painted.empty());
+  // 0 %, then each of 1 to 100 %, plus the visibility changes.
+  EXPECT_LE(painted.size(), 101u + 2u);
+  EXPECT_GE(painted.size(), 101u);
+  EXPECT_DOUBLE_EQ(*std::max_element(painted.begin(), painted.end()), 100.0);
+}
+
+TEST_F(UnitCommands, ReadWithWrongMainCheckValueStillReadsTheStore) {
+  UnitHoldsWindowSettings();
+  unit().config.faults.badCheck = SimBlock::Main;
+  unit().store[5] = 0x77;
+  Connect();
+  w().cmdGet_Click();
+  ASSERT_EQ(dialogs.texts(),
+            std::vector<std::string>{"CRC failure while getting EEprom, please retry the operation"});
+  EXPECT_EQ(dialogs.boxes[0].icon, Icon::Critical);
+  EXPECT_EQ(dialogs.boxes[0].title, "Communications Error");
+  EXPECT_EQ(w().StoreImage[5], 0x77);
+  EXPECT_EQ(Received(), "v#$");
+}
+
+TEST_F(UnitCommands, ReadThatStopsInTheStoreKeepsWhatCame) {
+  UnitHoldsWindowSettings();
+  std::fill(w().StoreImage.begin(), w().StoreImage.end(), 0xAB);
+  unit().config.faults.stopAfter = 448 + 2 + 100;
+  Connect();
+  w().cmdGet_Click();
+  ASSERT_EQ(dialogs.texts(), std::vector<std::string>{kReadCommsMsg});
+  EXPECT_EQ(dialogs.boxes[0].title, "Communications Error");
+  EXPECT_TRUE(std::equal(unit().store.begin(), unit().store.begin() + 100, w().StoreImage.begin()));
+  EXPECT_TRUE(std::all_of(w().StoreImage.begin() + 100, w().StoreImage.begin() + 4096,
+                          [](uint8_t b) { return b == 0xAB; }));
+  EXPECT_FALSE(w().pb100.visible());
+  EXPECT_EQ(Received(), "v#");
+}
+
+TEST_F(UnitCommands, ReadWithFailedIdentificationDisconnects) {
+  Connect();
+  unit().config.faults.foreignIdentity = true;
+  const auto before = w().EEpromImage;
+  w().cmdGet_Click();
+  EXPECT_EQ(dialogs.texts(), std::vector<std::string>{kCommandVersionMsg});
+  EXPECT_EQ(Received(), "vR");
+  EXPECT_EQ(w().EEpromImage, before);
+  ExpectDisconnected();
+}
+
+TEST_F(UnitCommands, WriteThenVerify) {
+  for (bool old : {false, true}) {
+    SCOPED_TRACE(old ? "old" : "current");
+    SimConfig sc;
+    sc.oldLayout = old;
+    Reopen(sc);
+    Connect();
+    w().txtSrvMsg.setText("Written by test");
+    w().cmdPut.click();
+    EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.boxes[0].text;
+    const size_t mainBytes = old ? 512 : 448, storeBytes = old ? 4096 : 3840;
+    EXPECT_EQ(unit().received.size(), 1 + 1 + mainBytes + storeBytes);
+    EXPECT_TRUE(std::equal(w().EEpromImage.begin(), w().EEpromImage.begin() + mainBytes,
+                           unit().eeprom.begin()));
+    EXPECT_TRUE(std::equal(w().StoreImage.begin(), w().StoreImage.begin() + storeBytes,
+                           unit().store.begin()));
+    EXPECT_EQ(w().txtSrvMsg.text(), "Written by test");
+    EXPECT_FALSE(w().pb100.visible());
+    EXPECT_FALSE(w().lblBusy.visible());
+    w().cmdVerify.click();
+    EXPECT_EQ(dialogs.texts(),
+              std::vector<std::string>{"EEprom and Store contents verified correctly"});
+    EXPECT_EQ(dialogs.boxes[0].icon, Icon::None);
+    EXPECT_EQ(w().Usb.LinkHandle, 0u);
+  }
+}
+
+TEST_F(UnitCommands, RefusedStorePacketStopsTheWrite) {
+  unit().config.faults.refusePacket = 7 + 3;
+  Connect();
+  w().cmdPut.click();
+  EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"Missing/bad response while putting EEprom"});
+  EXPECT_EQ(dialogs.boxes[0].icon, Icon::None);
+  EXPECT_EQ(unit().received.size(), 2 + 448 + 192u);  // "v", "!", main block, three packets
+  EXPECT_FALSE(w().pb100.visible());
+  EXPECT_EQ(w().pb100.value(), 0);
+  EXPECT_TRUE(w().UnitConnected);
+}
+
+// Old layout: bytes 440 to 511 are checked through the check value only.
+TEST_F(UnitCommands, OldLayoutVerifyFailsThroughTheCheckValueAlone) {
+  SimConfig sc;
+  sc.oldLayout = true;
+  Reopen(sc);
+  Connect();
+  UnitHoldsWindowSettings();
+  unit().eeprom[500] ^= 0xFF;
+  w().cmdVerify.click();
+  EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"Failure on verification"});
+  EXPECT_EQ(dialogs.boxes[0].icon, Icon::Exclamation);
+  const auto& lines = Reporter().lines();
+  EXPECT_TRUE(std::none_of(lines.begin(), lines.end(), [](const std::string& l) {
+    return l.find("Verification ERROR") != std::string::npos;
+  }));
+  unit().eeprom[500] ^= 0xFF;
+  unit().eeprom[100] ^= 0xFF;
+  dialogs.boxes.clear();
+  w().cmdVerify.click();
+  EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"Failure on verification"});
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+    return l.find("+++ Verification ERROR in eeProm") != std::string::npos;
+  }));
+}
+
+TEST_F(UnitCommands, VerifyThatStopsInTheStore) {
+  UnitHoldsWindowSettings();
+  unit().config.faults.stopAfter = 448 + 2 + 10;
+  Connect();
+  w().cmdVerify.click();
+  EXPECT_EQ(dialogs.texts(),
+            (std::vector<std::string>{
+                "Comms failure while verifying EEprom(s), please check Port, cables and connections",
+                "Failure on verification"}));
+  EXPECT_EQ(dialogs.boxes[0].title, "Communications Error");
+  EXPECT_FALSE(w().pb100.visible());
+}
+
+TEST_F(UnitCommands, WireTraceFromTheUserSetting) {
+  settings.SaveSetting("ZU10-Zez", "Settings", "WireTrace", "1");
+  w().cmdConnect_Click();
+  const auto& lines = Reporter().lines();
+  auto count = std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
+    return l.find(" wire ") != std::string::npos;
+  });
+  // Probe and answer, "v" and the three lines.
+  const auto id = unit().Identity();
+  EXPECT_EQ(static_cast<size_t>(count), 2 + 1 + id[0].size() + id[1].size() + id[2].size() + 3);
+}
+
+}  // namespace
+}  // namespace zu10::test
