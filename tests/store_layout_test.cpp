@@ -138,7 +138,8 @@ TEST_F(StoreLayoutTest, RICFieldReadsAsANumberWithAtLeastSevenDigits) {
   } cases[] = {
       {"0000000", 0, "0000000"},       {"2097151", 2097151, "2097151"}, {"0000042", 42, "0000042"},
       {"123456A", 1234577, "1234577"},  // the bytes are not checked for being digits
-      {"9999999", 9999999, "9999999"},
+      {"9999999", 9999999, "9999999"}, {"000000/", -1, "-0000001"},  // a byte below "0" counts
+                                                                     // negative
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(PackStore(m));
