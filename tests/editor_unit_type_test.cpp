@@ -1,0 +1,70 @@
+// Switching between the five-zone and the ten-zone model.
+#include "EditorFixture.h"
+#include "codec/Tables.h"
+
+namespace zu10::test {
+namespace {
+
+class EditorUnitType : public EditorFixture {
+ protected:
+  void ArmZoneNine() { PositionComboBox(w().lstMode[8], kModeBAArmedClose, true); }
+  std::vector<bool> ZoneTabsShown() {
+    std::vector<bool> shown;
+    for (int i = 0; i < 10; ++i) shown.push_back(w().SSTab2.page(i).visible);
+    return shown;
+  }
+};
+
+const std::vector<bool> kFiveTabs = {true,  true,  true,  true,  true,
+                                     false, false, false, false, false};
+const std::vector<bool> kTenTabs(10, true);
+
+TEST_F(EditorUnitType, ChoosingLumacor5ClearsAndShowsFiveZones) {
+  ArmZoneNine();
+  w().txtNOMsg[0].setText("edited");
+  w().txtNCMsg[7].setText("edited too");
+  w().lstBtyLvl.setListIndex(200);
+  w().optLC5.setValue(true);
+  EXPECT_FALSE(w().optVI10.value());
+  EXPECT_EQ(w().txtNOMsg[0].text(), "Zone 1 CLOSED");
+  EXPECT_EQ(w().txtNCMsg[7].text(), "Zone 8 OPEN");  // hidden zones keep existing
+  EXPECT_EQ(w().lstBtyLvl.text(), "10.5");
+  EXPECT_FALSE(w().BAActive);
+  EXPECT_EQ(ZoneTabsShown(), kFiveTabs);
+  for (int k = 0; k < 5; ++k) {
+    EXPECT_FALSE(w().lstMode[static_cast<size_t>(k)].visible()) << k;
+    EXPECT_EQ(w().lstMode[static_cast<size_t>(k)].itemData(), kModeNormal);
+  }
+  EXPECT_TRUE(ReportedProcedures().empty());
+  EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+TEST_F(EditorUnitType, BackToLumacor10ShowsTenZones) {
+  w().optLC5.setValue(true);
+  w().txtNOMsg[0].setText("edited");
+  w().optVI10.setValue(true);
+  EXPECT_FALSE(w().optLC5.value());
+  EXPECT_EQ(ZoneTabsShown(), kTenTabs);
+  EXPECT_EQ(w().txtNOMsg[0].text(), "Zone 1 CLOSED");
+  for (int k = 0; k < 8; ++k) EXPECT_FALSE(w().lstMode[static_cast<size_t>(k)].visible()) << k;
+  EXPECT_TRUE(w().lstMode[8].visible());
+}
+
+TEST_F(EditorUnitType, ArmedZoneNineShowsTheFiveModeListsAgain) {
+  w().optLC5.setValue(true);
+  ArmZoneNine();  // as a file of the five-zone model may carry it
+  for (int k = 0; k < 5; ++k) w().lstMode[static_cast<size_t>(k)].setVisible(false);
+  w().LC5_Disable();
+  for (int k = 0; k < 5; ++k) EXPECT_TRUE(w().lstMode[static_cast<size_t>(k)].visible()) << k;
+}
+
+TEST_F(EditorUnitType, ChoosingTheSelectedModelAgainChangesNothing) {
+  w().txtNOMsg[0].setText("edited");
+  w().optVI10.setValue(true);  // already selected: no click
+  w().optLC5_Click();          // not selected: does nothing
+  EXPECT_EQ(w().txtNOMsg[0].text(), "edited");
+  EXPECT_EQ(ZoneTabsShown(), kTenTabs);
+}
+
+}  // namespace
+}  // namespace zu10::test
