@@ -1,0 +1,27 @@
+// A configuration as text: the model, the layout, the identification lines and
+// every setting by its control name, for `show` and `diff`.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "editor/frmMain.h"
+
+namespace zu10::cli {
+
+// One line of `show`: key "name" or "name[zone]" (zone number 1 to 10), and the value.
+struct Item {
+  std::string key;
+  std::string value;
+};
+
+// The model, OldEEpromLayout, the three identification lines, then every
+// setting in the registry's order (a zone setting once per zone).
+std::vector<Item> Describe(frmMain& form);
+
+// The same as one object: {"model", "OldEEpromLayout", "txtVer", "settings"}.
+nlohmann::ordered_json DescribeJson(frmMain& form);
+
+}  // namespace zu10::cli
