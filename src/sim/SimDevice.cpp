@@ -1,7 +1,6 @@
 #include "sim/SimDevice.h"
 
 #include <algorithm>
-#include <fstream>
 
 namespace zu10 {
 
@@ -25,7 +24,7 @@ FT_STATUS SimDevice::OpenEx(const std::string& description, uint32_t flags) {
     return FT_DEVICE_NOT_FOUND;
   if (open_ || failCall == "OpenEx") return FT_DEVICE_NOT_OPENED;
   open_ = true;
-  LoadState();
+  if (!statePath_.empty()) unit_.LoadMemories(statePath_);
   return FT_OK;
 }
 
@@ -93,30 +92,8 @@ FT_STATUS SimDevice::Close() {
   calls.push_back("Close()");
   if (!open_) return FT_INVALID_HANDLE;
   open_ = false;
-  SaveState();
+  if (!statePath_.empty()) unit_.SaveMemories(statePath_);
   return FT_OK;
-}
-
-// The state file holds the main EEPROM, the persistent region and the store,
-// in this order, as raw bytes.
-void SimDevice::LoadState() {
-  if (statePath_.empty()) return;
-  std::ifstream in(statePath_, std::ios::binary);
-  if (!in) return;
-  std::array<uint8_t, 512 + 64 + 4096> bytes{};
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), bytes.size())) return;
-  auto at = bytes.begin();
-  std::copy_n(at, 512, unit_.eeprom.begin());
-  std::copy_n(at + 512, 64, unit_.persistent.begin());
-  std::copy_n(at + 576, 4096, unit_.store.begin());
-}
-
-void SimDevice::SaveState() const {
-  if (statePath_.empty()) return;
-  std::ofstream out(statePath_, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(unit_.eeprom.data()), unit_.eeprom.size());
-  out.write(reinterpret_cast<const char*>(unit_.persistent.data()), unit_.persistent.size());
-  out.write(reinterpret_cast<const char*>(unit_.store.data()), unit_.store.size());
 }
 
 }  // namespace zu10

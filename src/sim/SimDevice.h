@@ -14,6 +14,8 @@ namespace zu10 {
 
 class SimDevice : public FtDevice {
  public:
+  // With a state path, the unit's memories are loaded from that file at each
+  // open and saved to it at each close, so they outlast the program.
   explicit SimDevice(SimConfig config = {}, std::string statePath = "");
   ~SimDevice() override;
 
@@ -38,8 +40,6 @@ class SimDevice : public FtDevice {
 
  private:
   FT_STATUS Setup(const std::string& call);
-  void LoadState();
-  void SaveState() const;
 
   SimUnit unit_;
   std::string statePath_;

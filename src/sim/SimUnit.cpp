@@ -1,6 +1,7 @@
 #include "sim/SimUnit.h"
 
 #include <algorithm>
+#include <fstream>
 
 #include "codec/Image.h"
 
@@ -26,6 +27,28 @@ void SimUnit::ResetMemories() {
   persistent[0] = 6;  // temperature check every 60 s
   persistent[1] = 20382 & 255;
   persistent[2] = 20382 >> 8;
+}
+
+bool SimUnit::LoadMemories(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::array<char, 512 + 64 + 4096> bytes{};
+  if (!in || !in.read(bytes.data(), bytes.size())) return false;
+  auto at = reinterpret_cast<const uint8_t*>(bytes.data());
+  std::copy_n(at, eeprom.size(), eeprom.begin());
+  std::copy_n(at + eeprom.size(), persistent.size(), persistent.begin());
+  std::copy_n(at + eeprom.size() + persistent.size(), store.size(), store.begin());
+  return true;
+}
+
+bool SimUnit::SaveMemories(const std::string& path) const {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  auto write = [&](const auto& memory) {
+    out.write(reinterpret_cast<const char*>(memory.data()), static_cast<std::streamsize>(memory.size()));
+  };
+  write(eeprom);
+  write(persistent);
+  write(store);
+  return static_cast<bool>(out);
 }
 
 std::array<std::string, 3> SimUnit::Identity() const {

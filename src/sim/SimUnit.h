@@ -54,6 +54,11 @@ class SimUnit {
 
   // The three identification lines the unit sends for "v".
   std::array<std::string, 3> Identity() const;
+  // The three memories as one file: main EEPROM, persistent region, store,
+  // raw bytes in this order. Load answers false (memories unchanged) when the
+  // file is missing or short.
+  bool LoadMemories(const std::string& path);
+  bool SaveMemories(const std::string& path) const;
   // Factory contents: zeros, with the layout marker and fill of the current layout.
   void ResetMemories();
 

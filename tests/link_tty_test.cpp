@@ -1,0 +1,123 @@
+// The backend selector, the serial-port lookup and one end-to-end run of the
+// window's commands through the serial-port backend against the simulated
+// unit on a pseudo-terminal.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+
+#include "EditorFixture.h"
+#include "TempDir.h"
+#include "link/Backends.h"
+#include "sim/PtyServer.h"
+#include "sim/SimDevice.h"
+
+namespace zu10::test {
+namespace {
+namespace fs = std::filesystem;
+
+TEST(LinkBackends, SpecificationPicksTheBackend) {
+  struct Case {
+    const char* spec;
+    bool found;
+  };
+  for (const Case& c : {Case{"sim", true}, Case{"sim:model=LC5,layout=old", true},
+                        Case{"sim:model=LC6", false}, Case{"none", false},
+                        Case{"tty:/nonexistent/ttyUSB9", false}, Case{"tty:", false},
+                        Case{"serial", false}}) {
+    auto device = MakeDevice(c.spec);
+    EXPECT_EQ(device->OpenEx(kUnitDescription, FT_OPEN_BY_DESCRIPTION) == FT_OK, c.found) << c.spec;
+    EXPECT_EQ(dynamic_cast<SimDevice*>(device.get()) != nullptr, c.found) << c.spec;
+  }
+}
+
+TEST(LinkBackends, SimulatedUnitOptionsReachTheUnit) {
+  auto device = MakeDevice("sim:model=LC5,layout=old,locked");
+  auto* sim = dynamic_cast<SimDevice*>(device.get());
+  ASSERT_NE(sim, nullptr);
+  EXPECT_EQ(sim->unit().Identity()[0], "Lumacor-5 Version 1.14");
+  EXPECT_TRUE(sim->unit().config.writeLocked);
+}
+
+TEST(LinkBackends, SimulatedUnitKeepsItsMemoriesInTheStateFile) {
+  TempDir dir;
+  const std::string state = dir.Path("unit.bin");
+  {
+    SimDevice first({}, state);
+    ASSERT_EQ(first.OpenEx(kUnitDescription, FT_OPEN_BY_DESCRIPTION), FT_OK);
+    first.unit().store[4095] = 0x5A;
+    first.unit().persistent[63] = 0xA5;
+    first.Close();
+  }
+  SimDevice second({}, state);
+  EXPECT_EQ(second.unit().store[4095], 0);
+  ASSERT_EQ(second.OpenEx(kUnitDescription, FT_OPEN_BY_DESCRIPTION), FT_OK);
+  EXPECT_EQ(second.unit().store[4095], 0x5A);
+  EXPECT_EQ(second.unit().persistent[63], 0xA5);
+}
+
+// The serial port is found by the product string of the USB device above it.
+TEST(LinkBackends, SerialPortFoundByProductString) {
+  TempDir dir;
+  const fs::path sys = dir.dir() / "sys";
+  auto usbDevice = [&](const std::string& bus, const std::string& tty, const std::string& product) {
+    const fs::path device = sys / "devices" / bus;
+    const fs::path port = device / (bus + ":1.0") / tty;
+    fs::create_directories(port);
+    std::ofstream(device / "product") << product << "\n";
+    fs::create_directories(sys / "class" / "tty" / tty);
+    fs::create_directory_symlink(port, sys / "class" / "tty" / tty / "device");
+  };
+  usbDevice("1-1", "ttyUSB0", "FT232R USB UART");
+  usbDevice("1-2", "ttyUSB1", "DE10/5 USB UART");
+  fs::create_directories(sys / "class" / "tty" / "ttyS0");
+  EXPECT_EQ(FindTtyByProduct("DE10/5 USB UART", sys.string(), "/dev"), "/dev/ttyUSB1");
+  EXPECT_EQ(FindTtyByProduct("FT232R USB UART", sys.string(), "/dev"), "/dev/ttyUSB0");
+  EXPECT_EQ(FindTtyByProduct("Other", sys.string(), "/dev"), "");
+  EXPECT_EQ(FindTtyByProduct("DE10/5 USB UART", (dir.dir() / "none").string(), "/dev"), "");
+}
+
+// Connect, Write, Verify and Read through the serial-port backend, in real time.
+class LinkTty : public EditorFixture {
+ protected:
+  void SetUp() override {
+    SimConfig config;
+    config.baud = 0;  // as fast as the terminal goes
+    server = std::make_unique<PtyServer>(config);
+    std::string error;
+    ASSERT_TRUE(server->Open(error)) << error;
+    server->Start();
+    EditorFixture::SetUp();
+  }
+  void TearDown() override {
+    EditorFixture::TearDown();
+    server->Stop();
+    server->Join();
+  }
+  std::unique_ptr<FtDevice> NewDevice() override { return MakeDevice("tty:" + server->path()); }
+
+  std::unique_ptr<PtyServer> server;
+};
+
+TEST_F(LinkTty, WriteVerifyAndReadThroughASerialPort) {
+  w().cmdConnect_Click();
+  ASSERT_TRUE(w().UnitConnected) << (dialogs.boxes.empty() ? "" : dialogs.boxes[0].text);
+  w().txtRstMsg.setText("Over the serial port");
+  w().cmdPut.click();
+  w().cmdVerify.click();
+  EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"EEprom and Store contents verified correctly"});
+  {
+    std::lock_guard<std::mutex> guard(server->lock());
+    const SimUnit& unit = server->unit();
+    EXPECT_TRUE(std::equal(unit.eeprom.begin(), unit.eeprom.begin() + 448, w().EEpromImage.begin()));
+    EXPECT_TRUE(std::equal(unit.store.begin(), unit.store.begin() + 3840, w().StoreImage.begin()));
+  }
+  w().txtRstMsg.setText("Changed in the window");
+  w().cmdGet.click();
+  EXPECT_EQ(w().txtRstMsg.text(), "Over the serial port");
+  EXPECT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_TRUE(w().UnitConnected);
+}
+
+}  // namespace
+}  // namespace zu10::test

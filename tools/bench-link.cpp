@@ -1,0 +1,128 @@
+// Link benchmark: a full Read and a full Write of the current layout through
+// the serial-port backend, against the simulated unit served on a
+// pseudo-terminal and paced like the real line (115200 baud, 10 bits a byte).
+// The goal is 1.05 times the wire time, plus the unit's packet write time for
+// the Write.
+//
+//   bench-link [--runs N] [--packet-ms MS]
+#include <pthread.h>
+#include <sched.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "editor/frmMain.h"
+#include "errors/ErrorReporter.h"
+#include "link/FtDevice.h"
+#include "ports/Clock.h"
+#include "ports/Dialogs.h"
+#include "ports/UserSettings.h"
+#include "sim/PtyServer.h"
+
+namespace {
+using zu10::frmMain;
+
+constexpr double kBaud = 115200;
+constexpr double kByteSeconds = 10 / kBaud;
+constexpr int kReadBytes = 448 + 2 + 3840 + 2 + 64 + 2;  // 4358, after "#" and "$"
+constexpr int kWriteBytes = 1 + 448 + 3840;              // 4289
+constexpr int kAcks = 1 + 7 + 60;                        // 68
+constexpr int kPackets = 7 + 60;                         // each stored by the unit
+
+// Asks for real-time scheduling of the calling thread, so that other work on
+// the machine does not stretch the round trips being measured.
+bool RealTime() {
+  sched_param p{};
+  p.sched_priority = sched_get_priority_min(SCHED_FIFO);
+  return pthread_setschedparam(pthread_self(), SCHED_FIFO, &p) == 0;
+}
+
+double Seconds(const std::function<void()>& body) {
+  const auto start = std::chrono::steady_clock::now();
+  body();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Prints the runs and the median against the limit; true when within it.
+bool Report(const char* name, std::vector<double> times, double wire, double limit) {
+  std::sort(times.begin(), times.end());
+  const double median = times[times.size() / 2];
+  std::printf("%-5s runs:", name);
+  for (double t : times) std::printf(" %.4f", t);
+  std::printf(" s\n%-5s measured %.4f s (median), wire time %.4f s, limit %.4f s, ratio %.3f of limit -> %s\n",
+              name, median, wire, limit, median / limit, median <= limit ? "OK" : "SLOW");
+  return median <= limit;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  int runs = 5;
+  double packetMs = 5;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    std::string arg = argv[i];
+    if (arg == "--runs") runs = std::max(1, std::atoi(argv[i + 1]));
+    else if (arg == "--packet-ms") packetMs = std::atof(argv[i + 1]);
+  }
+
+  zu10::SimConfig config;
+  config.baud = static_cast<uint32_t>(kBaud);
+  config.packetWriteMs = packetMs;
+  zu10::PtyServer server(config);
+  std::string error;
+  if (!server.Open(error)) {
+    std::fprintf(stderr, "bench-link: no pseudo-terminal: %s\n", error.c_str());
+    return 1;
+  }
+  const bool realTime = RealTime();  // the server's thread inherits it
+  server.Start();
+
+  zu10::ScriptedDialogs dialogs;
+  zu10::MemorySettings settings;
+  zu10::FixedClock clock;
+  zu10::GlobalErrorHandlerCreate(&dialogs, &clock, "");
+  zu10::Reporter().traceEnabled = false;
+  frmMain form(zu10::Ports{dialogs, settings, clock, zu10::MakeDevice("tty:" + server.path())});
+  form.Form_Load();
+  form.cmdConnect_Click();
+  if (!form.UnitConnected) {
+    std::fprintf(stderr, "bench-link: the simulated unit did not connect\n");
+    return 1;
+  }
+  std::printf("Simulated unit on %s, %.0f baud, %.1f ms to store a packet, %s scheduling\n",
+              server.path().c_str(), kBaud, packetMs, realTime ? "real-time" : "normal");
+
+  // Each transfer is timed alone, after its identification, as the window runs it.
+  auto transfer = [&](const std::function<void()>& body) {
+    form.Usb.UsbOpen();
+    form.GetVersion();
+    const double t = Seconds(body);
+    form.Usb.UsbClose();
+    return t;
+  };
+  std::vector<double> reads, writes;
+  for (int r = 0; r < runs; ++r) reads.push_back(transfer([&] { form.GetEEpromAndStore(); }));
+  form.PackForCommand();
+  for (int r = 0; r < runs; ++r) writes.push_back(transfer([&] { form.PutEEprom(); }));
+
+  server.Stop();
+  server.Join();
+  if (!dialogs.boxes.empty()) {
+    for (const auto& b : dialogs.boxes) std::fprintf(stderr, "bench-link: message: %s\n", b.text.c_str());
+    return 1;
+  }
+
+  const double readWire = kReadBytes * kByteSeconds;
+  const double writeWire = (kWriteBytes + kAcks) * kByteSeconds;
+  const double packetSeconds = kPackets * packetMs / 1000;
+  std::printf("Read  %d bytes received; Write %d bytes sent, %d acknowledgements\n", kReadBytes,
+              kWriteBytes, kAcks);
+  const bool readOk = Report("Read", reads, readWire, 1.05 * readWire);
+  const bool writeOk = Report("Write", writes, writeWire, 1.05 * writeWire + packetSeconds);
+  zu10::GlobalErrorHandlerDestroy();
+  return readOk && writeOk ? 0 : 3;
+}
