@@ -68,3 +68,44 @@ TEST_F(EditorUnitType, ChoosingTheSelectedModelAgainChangesNothing) {
 
 }  // namespace
 }  // namespace zu10::test
+
+namespace zu10::test {
+namespace {
+
+// A window connected to the simulated unit.
+class EditorConnected : public EditorFixture {
+ protected:
+  std::unique_ptr<FtDevice> NewDevice() override { return MakeDevice("sim"); }
+  void SetUp() override {
+    EditorFixture::SetUp();
+    w().cmdConnect.click();
+    ASSERT_TRUE(w().UnitConnected);
+    ASSERT_EQ(w().lblConnected.caption(), "Connected");
+  }
+  void ExpectDisconnected() {
+    EXPECT_FALSE(w().UnitConnected);
+    EXPECT_EQ(w().lblConnected.caption(), "Disconnected");
+    EXPECT_EQ(w().lblConnected.backColor(), kRed);
+    EXPECT_FALSE(w().cmdGet.enabled());
+    EXPECT_FALSE(w().tmrConnect.enabled());
+  }
+};
+
+TEST_F(EditorConnected, SwitchingModelDropsTheConnection) {
+  w().txtNOMsg[0].setText("edited");
+  w().optLC5.setValue(true);
+  ExpectDisconnected();
+  EXPECT_EQ(w().txtNOMsg[0].text(), "Zone 1 CLOSED");
+  EXPECT_TRUE(ReportedProcedures().empty());
+}
+
+TEST_F(EditorConnected, IncompatibleLayoutDropsTheConnectionAndKeepsSettings) {
+  w().txtNOMsg[0].setText("edited");
+  w().IncompatibleLayout();
+  ExpectDisconnected();
+  EXPECT_EQ(w().txtNOMsg[0].text(), "edited");
+  EXPECT_EQ(dialogs.boxes.size(), 1u);
+}
+
+}  // namespace
+}  // namespace zu10::test
