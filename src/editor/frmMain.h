@@ -129,7 +129,9 @@ class frmMain : public Model {
   // The maker's web address named in the incompatible-layout message.
   std::string MakerWebAddress = "www.lumacor.example";
 
-  // Every control, for views and tests (name and index identify each).
+  // Every control, for views and tests (name and index identify each),
+  // containers before what they hold; the menu items sit in MenuFile. The
+  // title bar text Caption is no control of the window and is not listed.
   std::vector<Control*> AllControls();
   // A control by name and index (-1 for single controls); null if none.
   Control* FindControl(const std::string& name, int index = -1);
