@@ -1,8 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <tuple>
+
+#include "CodecFixture.h"
+#include "EditorFixture.h"
+#include "TempDir.h"
 #include "codec/EEpromLayout.h"
 #include "files/ConfigFile.h"
 #include "files/Paths.h"
+#include "files/TextFile.h"
 
 namespace zu10 {
 namespace {
@@ -94,3 +103,305 @@ TEST(ConfigFileTest, ReadsWhatItWroteAndAcceptsLowerCaseDigits) {
 
 }  // namespace
 }  // namespace zu10
+
+// ---- The File menu through the headless window
+
+namespace zu10::test {
+namespace {
+
+constexpr const char* kVI10Filter = "VI10 File (*.VI10)|*.VI10";
+
+// Everything a File command may change.
+struct WindowState {
+  std::vector<std::string> settings;
+  EEprom eeprom;
+  Store store;
+  std::vector<std::string> texts;  // version lines, file name box, remembered location
+  bool lc5;
+  bool operator==(const WindowState&) const = default;
+};
+
+using Strings = std::vector<std::string>;
+Strings Fields(const FileRequest& r) {
+  return {r.title, r.initialDir, r.initialName, r.filter};
+}
+
+class FilesTest : public EditorFixture {
+ protected:
+  WindowState State() {
+    return {Snapshot(w()),
+            w().EEpromImage,
+            w().StoreImage,
+            {w().txtVer[0].text(), w().txtVer[1].text(), w().txtVer[2].text(),
+             w().txtFileName.text(), w().LastPath, w().LastFileName},
+            w().optLC5.value()};
+  }
+  void SaveAs(const std::string& path) {
+    dialogs.files.push_back(path);
+    w().MenuFileSaveAs_Click();
+  }
+  void OpenFile(const std::string& path) {
+    dialogs.files.push_back(path);
+    w().MenuFileOpen_Click();
+  }
+  // A good configuration file of the default VI10 window, without touching
+  // the remembered location.
+  std::string GoodFile(const std::string& name) {
+    const std::string path = tmp.Path(name);
+    w().WriteProfile(path);
+    return path;
+  }
+  std::string Folder() { return tmp.dir().string() + "/"; }
+  TempDir tmp;
+};
+
+TEST_F(FilesTest, FreshSaveWritesFourSectionsAndRemembersTheFile) {
+  const std::string path = tmp.Path("site.VI10");
+  SaveAs(path);
+  ASSERT_EQ(dialogs.fileRequests.size(), 1u);
+  const FileRequest& r = dialogs.fileRequests[0];
+  EXPECT_EQ(Fields(r), (Strings{"Save Configuration File", "", "", kVI10Filter}));
+  EXPECT_TRUE(dialogs.boxes.empty());
+
+  const std::string bytes = ReadWholeFile(path);
+  EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'),
+            std::count(bytes.begin(), bytes.end(), '\r'));
+  const IniFile ini = IniFile::Parse(bytes);
+  std::vector<std::pair<std::string, int>> sections;
+  for (const std::string& line : ini.lines()) {
+    if (line.front() == '[')
+      sections.emplace_back(line, 0);
+    else
+      ++sections.back().second;
+  }
+  EXPECT_EQ(sections,
+            (std::vector<std::pair<std::string, int>>{
+                {"[Version]", 1}, {"[General]", 3}, {"[EEprom]", 1}, {"[SerialEEprom]", 1}}));
+  EXPECT_EQ(ini.Get("Version", "ZU10 Zez"), "ZU10-Zez Version: 2.0.0");
+  std::string eeprom, store;
+  for (int i = 0; i < kEEpromSize; ++i) eeprom += Hex2(w().EEpromImage[static_cast<size_t>(i)]);
+  for (int i = 0; i < kStoreSize; ++i) store += Hex2(w().StoreImage[static_cast<size_t>(i)]);
+  EXPECT_EQ(ini.Get("EEprom", "Contents"), eeprom);
+  EXPECT_EQ(ini.Get("SerialEEprom", "Contents"), store);
+  EXPECT_EQ(eeprom.find_first_not_of("0123456789ABCDEF"), std::string::npos);
+  EXPECT_EQ(store.find_first_not_of("0123456789ABCDEF"), std::string::npos);
+
+  EXPECT_EQ(w().txtFileName.text(), "site.VI10");
+  EXPECT_EQ(w().LastFileName, "site.VI10");
+  EXPECT_EQ(w().LastPath, Folder());
+}
+
+TEST_F(FilesTest, SavingKeepsTheFilesOtherSectionsAndKeys) {
+  const std::string path = tmp.Path("site.VI10");
+  {
+    std::ofstream(path)
+        << "; site notes\r\n[Notes]\r\nby=eng\r\n[EEPROM]\r\nExtra=1\r\ncontents=00\r\n";
+  }
+  w().WriteProfile(path);
+  IniFile ini = IniFile::Load(path);
+  std::vector<std::string> headers;
+  for (const std::string& line : ini.lines())
+    if (line.front() == '[') headers.push_back(line);
+  EXPECT_EQ(headers, (std::vector<std::string>{"[Notes]", "[EEPROM]", "[Version]", "[General]",
+                                               "[SerialEEprom]"}));
+  EXPECT_EQ(std::vector<std::string>(ini.lines().begin(), ini.lines().begin() + 5),
+            (std::vector<std::string>{"; site notes", "[Notes]", "by=eng", "[EEPROM]", "Extra=1"}));
+  EXPECT_EQ(ini.Get("EEprom", "Contents")->size(), 1024u);
+}
+
+TEST_F(FilesTest, WriteThenReadGivesBothImagesBack) {
+  w().txtNOMsg[2].setText("Back door");
+  w().chkNCPage[4].setValue(0);
+  w().txtVer[0].setText("DE10 Version 2.10");
+  const std::string path = GoodFile("site.VI10");
+  const EEprom eeprom = w().EEpromImage;
+  const Store store = w().StoreImage;
+
+  w().MenuFileNew_Click();
+  w().EEpromImage.fill(0);
+  w().StoreImage.fill(0);
+  ASSERT_EQ(w().txtNOMsg[2].text(), "Zone 3 CLOSED");
+  w().ReadProfile(path);
+  EXPECT_EQ(w().EEpromImage, eeprom);
+  EXPECT_EQ(w().StoreImage, store);
+  EXPECT_EQ(w().txtNOMsg[2].text(), "Back door");
+  EXPECT_EQ(w().chkNCPage[4].value(), 0);
+  EXPECT_EQ(w().txtVer[0].text(), "DE10 Version 2.10");
+  EXPECT_TRUE(dialogs.boxes.empty());
+  EXPECT_TRUE(ReportedProcedures().empty());
+}
+
+TEST_F(FilesTest, OnlyAnExactExtensionSwitchesTheModel) {
+  const std::string source = GoodFile("source.VI10");
+  std::filesystem::create_directory(tmp.dir() / "site.v2");
+  struct Case {
+    const char* name;
+    bool lc5;
+  };
+  for (const Case& c : std::initializer_list<Case>{{"plain.lc5", false},
+                                                   {"site.A.LC5", true},
+                                                   {"site.v2/unit.LC5", true},
+                                                   {"site.v2/unit", false}}) {
+    SCOPED_TRACE(c.name);
+    Open(MakeDevice("none"));
+    const std::string path = tmp.Path(c.name);
+    std::filesystem::copy_file(source, path, std::filesystem::copy_options::overwrite_existing);
+    OpenFile(path);
+    EXPECT_EQ(w().optLC5.value(), c.lc5);
+    EXPECT_NE(w().optVI10.value(), c.lc5);
+    // The file name box names the opened file even after a model switch.
+    const std::string name = std::filesystem::path(path).filename().string();
+    EXPECT_EQ(w().txtFileName.text(), name);
+    EXPECT_EQ(w().LastFileName, name);
+  }
+  EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+TEST_F(FilesTest, FilesThatCannotBeLoadedWholeChangeNothing) {
+  const std::string good = ReadWholeFile(GoodFile("good.VI10"));
+  auto edit = [&](const char* section, auto change) {
+    IniFile ini = IniFile::Parse(good);
+    std::string value = *ini.Get(section, "Contents");
+    change(value);
+    ini.Set(section, "Contents", value);
+    return ini.Serialise();
+  };
+  // The good file without its last section.
+  const std::string noStore = good.substr(0, good.find("[SerialEEprom]"));
+  struct Case {
+    const char* name;
+    std::optional<std::string> content;  // nothing: a folder of that name
+    const char* fault;
+  };
+  const std::vector<Case> cases = {
+      {"no-store.LC5", noStore, "\"SerialEEprom\" is missing"},
+      {"short.LC5", edit("EEprom", [](std::string& v) { v.resize(1000); }), "1000 characters"},
+      {"foreign.LC5", edit("SerialEEprom", [](std::string& v) { v[99] = 'G'; }), "position 100"},
+      {"marker.LC5", edit("EEprom", [](std::string& v) { v.replace(880, 8, "CAFEBABF"); }),
+       "storage layout"},
+      {"folder.LC5", std::nullopt, "folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open(MakeDevice("none"));
+    dialogs.boxes.clear();
+    w().txtNOMsg[0].setText("Front door");
+    w().txtVer[0].setText("DE10 Version 2.10");
+    w().txtFileName.setText("current.VI10");
+    w().LastPath = "/configs/";
+    w().LastFileName = "current.VI10";
+    w().EEpromImage[3] = 0x5A;
+    const WindowState before = State();
+    const std::string path = tmp.Path(c.name);
+    if (c.content)
+      std::ofstream(path, std::ios::binary) << *c.content;
+    else
+      std::filesystem::create_directory(path);
+    OpenFile(path);
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    const auto& box = dialogs.boxes[0];
+    EXPECT_EQ(box.icon, Icon::Critical);
+    EXPECT_EQ(box.title, "ZU10-Zez");
+    EXPECT_NE(box.text.find(path), std::string::npos) << box.text;
+    EXPECT_NE(box.text.find(c.fault), std::string::npos) << box.text;
+    EXPECT_TRUE(State() == before);
+  }
+}
+
+TEST_F(FilesTest, FailedSaveIsShownAndLeavesWhatWasThere) {
+  const std::string existing = GoodFile("kept.VI10");
+  const std::string kept = ReadWholeFile(existing);
+  std::filesystem::create_directory(tmp.dir() / "folder.VI10");
+  struct Case {
+    std::string path;
+    std::string badVersionLine;  // makes the new content unwritable
+  };
+  for (const Case& c : {Case{tmp.Path("missing/site.VI10"), ""}, Case{tmp.Path("folder.VI10"), ""},
+                        Case{existing, "two\nlines"}}) {
+    SCOPED_TRACE(c.path);
+    dialogs.boxes.clear();
+    w().txtVer[1].setText(c.badVersionLine);
+    const std::string nameBefore = w().txtFileName.text(), folderBefore = w().LastPath;
+    SaveAs(c.path);
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].icon, Icon::Critical);
+    EXPECT_EQ(dialogs.boxes[0].title, "ZU10-Zez");
+    EXPECT_NE(dialogs.boxes[0].text.find(c.path), std::string::npos);
+    EXPECT_EQ(w().txtFileName.text(), nameBefore);
+    EXPECT_EQ(w().LastPath, folderBefore);
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(tmp.dir() / "folder.VI10"));
+  EXPECT_EQ(ReadWholeFile(existing), kept);
+  EXPECT_EQ(tmp.Entries(), 2u);  // kept.VI10 and the folder: no temporary files
+}
+
+TEST_F(FilesTest, SaveAfterNewAsksWithThePreviousFile) {
+  const std::string path = tmp.Path("site.VI10");
+  SaveAs(path);
+  const std::string saved = ReadWholeFile(path);
+  w().MenuFileNew_Click();
+  EXPECT_EQ(w().txtFileName.text(), "");
+  w().txtNOMsg[0].setText("changed");
+  w().MenuFileSave_Click();  // the dialog is cancelled
+  ASSERT_EQ(dialogs.fileRequests.size(), 2u);
+  const FileRequest& r = dialogs.fileRequests[1];
+  EXPECT_EQ(Fields(r), (Strings{"Save Configuration File", Folder(), "site.VI10", kVI10Filter}));
+  EXPECT_EQ(ReadWholeFile(path), saved);
+  EXPECT_EQ(w().txtFileName.text(), "");
+  EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+TEST_F(FilesTest, SaveAfterOpenWritesBackWithoutADialog) {
+  const std::string path = GoodFile("site.VI10");
+  OpenFile(path);
+  w().txtNOMsg[0].setText("Written back");
+  w().MenuFileSave_Click();
+  EXPECT_EQ(dialogs.fileRequests.size(), 1u);
+  w().MenuFileNew_Click();
+  w().ReadProfile(path);
+  EXPECT_EQ(w().txtNOMsg[0].text(), "Written back");
+  EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+TEST_F(FilesTest, CancelledDialogsChangeNothing) {
+  w().LastPath = "/configs/";
+  w().LastFileName = "site.VI10";
+  w().txtFileName.setText("site.VI10");
+  const WindowState before = State();
+  w().MenuFileOpen_Click();
+  w().MenuFileSaveAs_Click();
+  ASSERT_EQ(dialogs.fileRequests.size(), 2u);
+  const FileRequest& open = dialogs.fileRequests[0];
+  EXPECT_EQ(Fields(open), (Strings{"Open Configuration File", "/configs/", "site.VI10",
+                                   "Lumacor Configuration Files (*.VI10;*.LC5)|*.VI10;*.LC5"}));
+  EXPECT_EQ(dialogs.fileRequests[1].title, "Save Configuration File");
+  EXPECT_TRUE(State() == before);
+  EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+TEST_F(FilesTest, OpenEnablesWriteOnlyForAConnectedUnlockedUnit) {
+  const std::string path = GoodFile("site.VI10");
+  struct Case {
+    bool connected, locked, enabled;
+  };
+  for (const Case& c :
+       {Case{true, false, true}, Case{true, true, false}, Case{false, false, false}}) {
+    w().UnitConnected = c.connected;
+    w().WriteLocked = c.locked;
+    w().cmdPut.setEnabled(false);
+    OpenFile(path);
+    EXPECT_EQ(w().cmdPut.enabled(), c.enabled) << c.connected << c.locked;
+  }
+}
+
+TEST_F(FilesTest, ExitClosesTheWindowWithoutAsking) {
+  int closed = 0;
+  w().CloseWindow = [&] { ++closed; };
+  w().txtNOMsg[0].setText("unsaved");
+  w().MenuFileExit_Click();
+  EXPECT_EQ(closed, 1);
+  EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+}  // namespace
+}  // namespace zu10::test
