@@ -335,6 +335,23 @@ TEST_F(FilesTest, FailedSaveIsShownAndLeavesWhatWasThere) {
   EXPECT_EQ(tmp.Entries(), 2u);  // kept.VI10 and the folder: no temporary files
 }
 
+TEST_F(FilesTest, AnInvalidRicRefusesTheSave) {
+  const std::string existing = GoodFile("kept.VI10");
+  const std::string kept = ReadWholeFile(existing);
+  w().txtNCRIC[6].setText("2097152");
+  const EEprom packed = w().EEpromImage;
+  for (const std::string& path : {tmp.Path("new.VI10"), existing}) {
+    dialogs.boxes.clear();
+    SaveAs(path);
+    ASSERT_EQ(dialogs.boxes.size(), 1u);  // the RIC check's message only
+    EXPECT_NE(dialogs.boxes[0].text.find("2097152"), std::string::npos);
+  }
+  EXPECT_FALSE(PathExists(tmp.Path("new.VI10")));
+  EXPECT_EQ(ReadWholeFile(existing), kept);
+  EXPECT_EQ(w().EEpromImage, packed);
+  EXPECT_EQ(w().txtFileName.text(), "");
+}
+
 TEST_F(FilesTest, SaveAfterNewAsksWithThePreviousFile) {
   const std::string path = tmp.Path("site.VI10");
   SaveAs(path);
@@ -380,17 +397,26 @@ TEST_F(FilesTest, CancelledDialogsChangeNothing) {
 }
 
 TEST_F(FilesTest, OpenEnablesWriteOnlyForAConnectedUnlockedUnit) {
-  const std::string path = GoodFile("site.VI10");
+  const std::string same = GoodFile("site.VI10");
+  const std::string other = tmp.Path("site.LC5");
+  std::filesystem::copy_file(same, other);
   struct Case {
-    bool connected, locked, enabled;
+    std::string path;
+    bool connected, locked;
+    bool enabled, connectedAfter;
   };
+  // The other model's file switches the model, which drops the connection.
   for (const Case& c :
-       {Case{true, false, true}, Case{true, true, false}, Case{false, false, false}}) {
+       {Case{same, true, false, true, true}, Case{same, true, true, false, true},
+        Case{same, false, false, false, false}, Case{other, true, false, false, false}}) {
+    SCOPED_TRACE(c.path + (c.connected ? " connected" : "") + (c.locked ? " locked" : ""));
+    Open(MakeDevice("none"));
     w().UnitConnected = c.connected;
     w().WriteLocked = c.locked;
     w().cmdPut.setEnabled(false);
-    OpenFile(path);
-    EXPECT_EQ(w().cmdPut.enabled(), c.enabled) << c.connected << c.locked;
+    OpenFile(c.path);
+    EXPECT_EQ(w().cmdPut.enabled(), c.enabled);
+    EXPECT_EQ(w().UnitConnected, c.connectedAfter);
   }
 }
 
