@@ -1,0 +1,44 @@
+# Installation rules and the Debian package (CPack, DEB generator): the
+# desktop window zu10-zez with its desktop entry and icon, the command line
+# tool zu10, and the pseudo-terminal unit simulator zu10-sim-pty. Each program
+# is installed only when this build makes it (the window needs ZU10_BUILD_GUI).
+include(GNUInstallDirs)
+
+if(TARGET zu10)
+  install(TARGETS zu10 RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+if(TARGET zu10-sim-pty)
+  install(TARGETS zu10-sim-pty RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+if(TARGET zu10-zez)
+  # The program itself is installed by app/CMakeLists.txt; the desktop
+  # integration goes with it.
+  install(FILES ${CMAKE_SOURCE_DIR}/packaging/zu10-zez.desktop
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES ${CMAKE_SOURCE_DIR}/packaging/zu10-zez.svg
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+endif()
+
+set(ZU10_PACKAGE_CONTACT "ZU10-Zez maintainers <zu10-zez@lumacor.example>"
+    CACHE STRING "Maintainer named in the Debian package")
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME zu10-zez)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT ${ZU10_PACKAGE_CONTACT})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "Configuration tool for Lumacor-5 and Lumacor-10 paging transmitters")
+if(TARGET zu10-zez)
+  set(ZU10_PACKAGE_WINDOW "the desktop window zu10-zez, ")
+endif()
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "Reads, edits, writes and verifies the configuration of Lumacor-5 and Lumacor-10\n\
+alarm-input radio-paging transmitters over their USB UART, saves and opens\n\
+.LC5 / .VI10 configuration files and writes configuration reports.\n\
+Includes ${ZU10_PACKAGE_WINDOW}the command line tool zu10 for scripted\n\
+provisioning, and zu10-sim-pty, a simulated unit on a pseudo-terminal.")
+set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_STRIP_FILES ON)
+include(CPack)
