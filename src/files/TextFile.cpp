@@ -115,6 +115,8 @@ void ReplaceFile(const std::string& path, const std::string& bytes) {
   bool existed = ::stat(target.c_str(), &old) == 0;
   if (existed && S_ISDIR(old.st_mode)) Fail("a folder of that name is in the way");
   if (existed && !S_ISREG(old.st_mode)) Fail("it is not an ordinary file");
+  // Renaming would replace a read-only file too; refuse it as writing into it would.
+  if (existed && ::access(target.c_str(), W_OK) != 0) Fail("the file is read-only");
 
   TempFile tmp = CreateBeside(target);
   size_t done = 0;
