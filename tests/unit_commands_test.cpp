@@ -293,6 +293,40 @@ TEST_F(UnitCommands, ReadWithFailedIdentificationDisconnects) {
   ExpectDisconnected();
 }
 
+// A unit of the other model found by the identification before a transfer:
+// the model switch clears the settings and drops the connection, and the
+// command stops there instead of talking to a link it has just closed.
+TEST_F(UnitCommands, OtherModelFoundBeforeATransferStopsTheCommand) {
+  for (const char* command : {"Read", "Write", "Verify"}) {
+    SCOPED_TRACE(command);
+    Reopen({});
+    Connect();
+    unit().config.model = SimModel::LC5;
+    if (command == std::string("Read")) w().cmdGet_Click();
+    if (command == std::string("Write")) w().cmdPut_Click();
+    if (command == std::string("Verify")) w().cmdVerify_Click();
+    EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.boxes[0].text;
+    EXPECT_EQ(Received(), "vR");
+    EXPECT_TRUE(w().optLC5.value());
+    ExpectDisconnected();
+    EXPECT_FALSE(w().lblBusy.visible());
+    EXPECT_EQ(w().Usb.LinkHandle, 0u);
+  }
+}
+
+// An image of an unknown layout lets the unit go; the read does not take the
+// connection up again.
+TEST_F(UnitCommands, ReadOfAnUnknownLayoutLeavesTheUnitDisconnected) {
+  UnitHoldsWindowSettings();
+  unit().eeprom[443] = 191;
+  Connect();
+  w().cmdGet_Click();
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_NE(dialogs.boxes[0].text.find("not compatible with this storage layout"), std::string::npos);
+  ExpectDisconnected();
+  EXPECT_EQ(Received(), "v#$R");
+}
+
 TEST_F(UnitCommands, WriteThenVerify) {
   for (bool old : {false, true}) {
     SCOPED_TRACE(old ? "old" : "current");
