@@ -21,10 +21,10 @@ TEST(LinkBackends, SpecificationPicksTheBackend) {
     const char* spec;
     bool found;
   };
-  for (const Case& c : {Case{"sim", true}, Case{"sim:model=LC5,layout=old", true},
-                        Case{"sim:model=LC6", false}, Case{"none", false},
-                        Case{"tty:/nonexistent/ttyUSB9", false}, Case{"tty:", false},
-                        Case{"serial", false}}) {
+  for (const Case& c :
+       {Case{"sim", true}, Case{"sim:model=LC5,layout=old", true}, Case{"sim:model=LC6", false},
+        Case{"none", false}, Case{"tty:/nonexistent/ttyUSB9", false}, Case{"tty:", false},
+        Case{"serial", false}}) {
     auto device = MakeDevice(c.spec);
     EXPECT_EQ(device->OpenEx(kUnitDescription, FT_OPEN_BY_DESCRIPTION) == FT_OK, c.found) << c.spec;
     EXPECT_EQ(dynamic_cast<SimDevice*>(device.get()) != nullptr, c.found) << c.spec;
@@ -105,11 +105,13 @@ TEST_F(LinkTty, WriteVerifyAndReadThroughASerialPort) {
   w().txtRstMsg.setText("Over the serial port");
   w().cmdPut.click();
   w().cmdVerify.click();
-  EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"EEprom and Store contents verified correctly"});
+  EXPECT_EQ(dialogs.texts(),
+            std::vector<std::string>{"EEprom and Store contents verified correctly"});
   {
     std::lock_guard<std::mutex> guard(server->lock());
     const SimUnit& unit = server->unit();
-    EXPECT_TRUE(std::equal(unit.eeprom.begin(), unit.eeprom.begin() + 448, w().EEpromImage.begin()));
+    EXPECT_TRUE(
+        std::equal(unit.eeprom.begin(), unit.eeprom.begin() + 448, w().EEpromImage.begin()));
     EXPECT_TRUE(std::equal(unit.store.begin(), unit.store.begin() + 3840, w().StoreImage.begin()));
   }
   w().txtRstMsg.setText("Changed in the window");

@@ -24,7 +24,9 @@ void Send(SimUnit& unit, const std::string& bytes) {
   for (char c : bytes) unit.Receive(static_cast<uint8_t>(c), 0);
 }
 
-uint16_t CheckAt(const std::vector<uint8_t>& v, size_t at) { return v[at] | v[at + 1] << 8; }
+uint16_t CheckAt(const std::vector<uint8_t>& v, size_t at) {
+  return v[at] | v[at + 1] << 8;
+}
 
 TEST(SimUnit, IdentificationLines) {
   struct Case {
@@ -61,8 +63,8 @@ TEST(SimUnit, ReadAnswersCarryTheBlocksAndTheirCheckValues) {
     char command;
     std::vector<size_t> blocks;
   };
-  const Case cases[] = {{true, '#', {512, 4096}}, {false, '#', {448, 3840}},
-                        {false, '$', {64}},       {true, '$', {}}};
+  const Case cases[] = {
+      {true, '#', {512, 4096}}, {false, '#', {448, 3840}}, {false, '$', {64}}, {true, '$', {}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(1, c.command) + (c.old ? " old" : " current"));
     SimConfig config;
@@ -119,7 +121,7 @@ TEST(SimUnit, WriteStoresPacketsAndAcknowledgesEach) {
     for (size_t j = 0; j < c.storeBytes; ++j)
       ASSERT_EQ(unit.store[j], (c.mainBytes + j) % 251) << j;
     EXPECT_EQ(unit.persistent[0], c.old ? 0 : 6);  // never written
-    Send(unit, "R");  // back in command mode afterwards
+    Send(unit, "R");                               // back in command mode afterwards
     EXPECT_EQ(unit.resets, 1);
   }
 }

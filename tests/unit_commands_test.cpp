@@ -75,8 +75,9 @@ TEST_F(UnitCommands, ConnectReadsTheUnitsIdentity) {
     bool old, locked;
     std::string noise;
   };
-  for (const Case& c : {Case{SimModel::VI10, true, false, ""}, Case{SimModel::VI10, false, true, ""},
-                        Case{SimModel::VI10, false, false, std::string("\x06\x00\xFFz", 4)}}) {
+  for (const Case& c :
+       {Case{SimModel::VI10, true, false, ""}, Case{SimModel::VI10, false, true, ""},
+        Case{SimModel::VI10, false, false, std::string("\x06\x00\xFFz", 4)}}) {
     SimConfig sc;
     sc.model = c.model;
     sc.oldLayout = c.old;
@@ -89,9 +90,9 @@ TEST_F(UnitCommands, ConnectReadsTheUnitsIdentity) {
     EXPECT_EQ(w().OldEEpromLayout, c.old);
     EXPECT_EQ(w().WriteLocked, c.locked);
     EXPECT_EQ(w().cmdPut.enabled(), !c.locked);
-    for (Control* b : std::initializer_list<Control*>{&w().cmdGet, &w().cmdVerify, &w().cmdReset,
-                                                      &w().cmdPreamble[0], &w().cmdPreamble[5],
-                                                      &w().tmrConnect})
+    for (Control* b :
+         std::initializer_list<Control*>{&w().cmdGet, &w().cmdVerify, &w().cmdReset,
+                                         &w().cmdPreamble[0], &w().cmdPreamble[5], &w().tmrConnect})
       EXPECT_TRUE(b->enabled()) << b->name();
     EXPECT_EQ(w().lblConnected.caption(), "Connected");
     EXPECT_EQ(w().lblConnected.backColor(), kGreen);
@@ -120,9 +121,9 @@ TEST_F(UnitCommands, ConnectFailsOnBadIdentity) {
   foreign.foreignIdentity = true;
   silent.noVersionAnswer = true;
   absent.noProbeAnswer = true;
-  for (const Case& c : {Case{"foreign", foreign, {info}},
-                        Case{"silent", silent, {timeout, timeout, timeout, info}},
-                        Case{"no probe answer", absent, {}}}) {
+  for (const Case& c :
+       {Case{"foreign", foreign, {info}}, Case{"silent", silent, {timeout, timeout, timeout, info}},
+        Case{"no probe answer", absent, {}}}) {
     SCOPED_TRACE(c.name);
     SimConfig sc;
     sc.oldLayout = true;  // the foreign line carries "1.14"
@@ -221,11 +222,12 @@ TEST_F(UnitCommands, ReadFillsTheImagesAndTheWindow) {
   w().cmdGet_Click();
   EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.boxes[0].text;
   EXPECT_EQ(Received(), "v#$");
-  EXPECT_TRUE(std::equal(unit().eeprom.begin(), unit().eeprom.begin() + 448,
-                         w().EEpromImage.begin()));
+  EXPECT_TRUE(
+      std::equal(unit().eeprom.begin(), unit().eeprom.begin() + 448, w().EEpromImage.begin()));
   EXPECT_TRUE(std::equal(unit().persistent.begin(), unit().persistent.end(),
                          w().EEpromImage.begin() + 448));
-  EXPECT_TRUE(std::equal(unit().store.begin(), unit().store.begin() + 3840, w().StoreImage.begin()));
+  EXPECT_TRUE(
+      std::equal(unit().store.begin(), unit().store.begin() + 3840, w().StoreImage.begin()));
   EXPECT_TRUE(std::all_of(w().StoreImage.begin() + 3840, w().StoreImage.begin() + 4096,
                           [](uint8_t b) { return b == 0xAB; }));
   EXPECT_EQ(w().txtBtyMsg.text(), "Battery is low here");
@@ -234,8 +236,9 @@ TEST_F(UnitCommands, ReadFillsTheImagesAndTheWindow) {
   EXPECT_TRUE(w().UnitConnected);
   EXPECT_EQ(w().Usb.LinkHandle, 0u);
   const auto& lines = Reporter().lines();
-  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
-                          [](const std::string& l) { return l.find(" ++ Get EEprom") != std::string::npos; }));
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+    return l.find(" ++ Get EEprom") != std::string::npos;
+  }));
 }
 
 // The bar's value follows every byte; the view is asked to repaint only when
@@ -259,8 +262,8 @@ TEST_F(UnitCommands, ReadWithWrongMainCheckValueStillReadsTheStore) {
   unit().store[5] = 0x77;
   Connect();
   w().cmdGet_Click();
-  ASSERT_EQ(dialogs.texts(),
-            std::vector<std::string>{"CRC failure while getting EEprom, please retry the operation"});
+  ASSERT_EQ(dialogs.texts(), std::vector<std::string>{
+                                 "CRC failure while getting EEprom, please retry the operation"});
   EXPECT_EQ(dialogs.boxes[0].icon, Icon::Critical);
   EXPECT_EQ(dialogs.boxes[0].title, "Communications Error");
   EXPECT_EQ(w().StoreImage[5], 0x77);
@@ -322,7 +325,8 @@ TEST_F(UnitCommands, ReadOfAnUnknownLayoutLeavesTheUnitDisconnected) {
   Connect();
   w().cmdGet_Click();
   ASSERT_EQ(dialogs.boxes.size(), 1u);
-  EXPECT_NE(dialogs.boxes[0].text.find("not compatible with this storage layout"), std::string::npos);
+  EXPECT_NE(dialogs.boxes[0].text.find("not compatible with this storage layout"),
+            std::string::npos);
   ExpectDisconnected();
   EXPECT_EQ(Received(), "v#$R");
 }
@@ -396,10 +400,11 @@ TEST_F(UnitCommands, VerifyThatStopsInTheStore) {
   unit().config.faults.stopAfter = 448 + 2 + 10;
   Connect();
   w().cmdVerify.click();
-  EXPECT_EQ(dialogs.texts(),
-            (std::vector<std::string>{
-                "Comms failure while verifying EEprom(s), please check Port, cables and connections",
-                "Failure on verification"}));
+  EXPECT_EQ(
+      dialogs.texts(),
+      (std::vector<std::string>{
+          "Comms failure while verifying EEprom(s), please check Port, cables and connections",
+          "Failure on verification"}));
   EXPECT_EQ(dialogs.boxes[0].title, "Communications Error");
   EXPECT_FALSE(w().pb100.visible());
 }

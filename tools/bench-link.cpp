@@ -54,8 +54,10 @@ bool Report(const char* name, std::vector<double> times, double wire, double lim
   const double median = times[times.size() / 2];
   std::printf("%-5s runs:", name);
   for (double t : times) std::printf(" %.4f", t);
-  std::printf(" s\n%-5s measured %.4f s (median), wire time %.4f s, limit %.4f s, ratio %.3f of limit -> %s\n",
-              name, median, wire, limit, median / limit, median <= limit ? "OK" : "SLOW");
+  std::printf(
+      " s\n%-5s measured %.4f s (median), wire time %.4f s, limit %.4f s, ratio %.3f of limit -> "
+      "%s\n",
+      name, median, wire, limit, median / limit, median <= limit ? "OK" : "SLOW");
   return median <= limit;
 }
 }  // namespace
@@ -65,8 +67,10 @@ int main(int argc, char** argv) {
   double packetMs = 5;
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string arg = argv[i];
-    if (arg == "--runs") runs = std::max(1, std::atoi(argv[i + 1]));
-    else if (arg == "--packet-ms") packetMs = std::atof(argv[i + 1]);
+    if (arg == "--runs")
+      runs = std::max(1, std::atoi(argv[i + 1]));
+    else if (arg == "--packet-ms")
+      packetMs = std::atof(argv[i + 1]);
   }
 
   zu10::SimConfig config;
@@ -112,7 +116,8 @@ int main(int argc, char** argv) {
   server.Stop();
   server.Join();
   if (!dialogs.boxes.empty()) {
-    for (const auto& b : dialogs.boxes) std::fprintf(stderr, "bench-link: message: %s\n", b.text.c_str());
+    for (const auto& b : dialogs.boxes)
+      std::fprintf(stderr, "bench-link: message: %s\n", b.text.c_str());
     return 1;
   }
 

@@ -121,18 +121,19 @@ void frmMain::cmdConnect_Click() {
     lblBusy.setCaption("CONNECTING");
     lblBusy.setVisible(true);
     lblBusy.refresh();
-  }) && h.Step([&] {
-    if (!Connected()) {
-      ConnectDisable();
-      return;
-    }
-    if (GetVersion()) {
-      ConnectEnable();
-    } else {
-      dialogs.MsgBox(kVersionOnConnect, Buttons::OK, Icon::Information, kTitle);
-      ConnectDisable();
-    }
-  });
+  }) &&
+      h.Step([&] {
+        if (!Connected()) {
+          ConnectDisable();
+          return;
+        }
+        if (GetVersion()) {
+          ConnectEnable();
+        } else {
+          dialogs.MsgBox(kVersionOnConnect, Buttons::OK, Icon::Information, kTitle);
+          ConnectDisable();
+        }
+      });
   // Also after a step that failed for good: the link must not stay open.
   h.Step([&] {
     lblBusy.setVisible(false);
@@ -279,8 +280,9 @@ void frmMain::GetEEpromAndStore() {
     lblBusy.setCaption("READING");
     lblBusy.refresh();
     auto commsFailure = [&] {
-      dialogs.MsgBox("Comms failure while getting EEprom(s), please check Port, cables and connections",
-                     Buttons::OK, Icon::Critical, kCommsTitle);
+      dialogs.MsgBox(
+          "Comms failure while getting EEprom(s), please check Port, cables and connections",
+          Buttons::OK, Icon::Critical, kCommsTitle);
       pb100.setVisible(false);
     };
     // One block and its check value; false on a time-out.
@@ -289,9 +291,9 @@ void frmMain::GetEEpromAndStore() {
       const std::optional<uint16_t> check = ReceiveCheck(Usb);
       if (!check) return false;
       if (*check != BlockCrc(dest, static_cast<size_t>(count)))
-        dialogs.MsgBox(std::string("CRC failure while getting ") + what +
-                           ", please retry the operation",
-                       Buttons::OK, Icon::Critical, kCommsTitle);
+        dialogs.MsgBox(
+            std::string("CRC failure while getting ") + what + ", please retry the operation",
+            Buttons::OK, Icon::Critical, kCommsTitle);
       return true;
     };
     Usb.UsbOutput("#");
@@ -339,7 +341,8 @@ void frmMain::cmdPut_Click() {
     PutEEprom();
   });
   h.Step([&] { lblBusy.setVisible(false); });
-  if (go) h.Step([&] {
+  if (go)
+    h.Step([&] {
       if (InterpretEEprom(*this)) InterpretStore(*this);
     });
   h.Step([&] { Usb.UsbClose(); });
@@ -369,7 +372,8 @@ void frmMain::PutEEprom() {
     const bool ok = (old || acknowledged(kStoreAckMs)) &&
                     packets(EEpromImage.data(), mainBytes, 1, old ? kByteMs : kStoreAckMs) &&
                     packets(StoreImage.data(), storeBytes, mainBytes, kStoreAckMs);
-    if (!ok) dialogs.MsgBox("Missing/bad response while putting EEprom", Buttons::OK, Icon::None, kTitle);
+    if (!ok)
+      dialogs.MsgBox("Missing/bad response while putting EEprom", Buttons::OK, Icon::None, kTitle);
     pb100.setVisible(false);
     pb100.setValue(0);
   });
@@ -398,7 +402,8 @@ void frmMain::cmdVerify_Click() {
   });
   go = go && h.Step([&] {
     if (VerifyEEpromAndStore())
-      dialogs.MsgBox("EEprom and Store contents verified correctly", Buttons::OK, Icon::None, kTitle);
+      dialogs.MsgBox("EEprom and Store contents verified correctly", Buttons::OK, Icon::None,
+                     kTitle);
     else
       dialogs.MsgBox("Failure on verification", Buttons::OK, Icon::Exclamation, kTitle);
   });

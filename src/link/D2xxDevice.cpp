@@ -62,7 +62,9 @@ const D2xxLibrary& Library() {
   return library;
 }
 
-FT_STATUS Narrow(Status s) { return static_cast<FT_STATUS>(s & 0xFFFFFFFFu); }
+FT_STATUS Narrow(Status s) {
+  return static_cast<FT_STATUS>(s & 0xFFFFFFFFu);
+}
 
 class D2xxDevice : public FtDevice {
  public:
@@ -121,7 +123,11 @@ class D2xxDevice : public FtDevice {
 };
 }  // namespace
 
-std::unique_ptr<FtDevice> MakeD2xxDevice() { return std::make_unique<D2xxDevice>(); }
-bool D2xxLibraryPresent() { return Library().usable(); }
+std::unique_ptr<FtDevice> MakeD2xxDevice() {
+  return std::make_unique<D2xxDevice>();
+}
+bool D2xxLibraryPresent() {
+  return Library().usable();
+}
 
 }  // namespace zu10

@@ -24,7 +24,9 @@ class AbsentDevice : public FtDevice {
 };
 }  // namespace
 
-std::unique_ptr<FtDevice> MakeAbsentDevice() { return std::make_unique<AbsentDevice>(); }
+std::unique_ptr<FtDevice> MakeAbsentDevice() {
+  return std::make_unique<AbsentDevice>();
+}
 
 std::string LinkSpecFromEnvironment() {
   const char* v = std::getenv("ZU10_LINK");

@@ -23,8 +23,8 @@ class FTDI {
   bool UsbOpen();
   void UsbClose();
   void UsbOutput(const std::string& text);  // sends the first character as one byte
-  int UsbRx(int16_t timeoutMs);              // 0 to 255, or -1 on time-out
-  std::string RxString();                    // one line; empty on time-out or overrun
+  int UsbRx(int16_t timeoutMs);             // 0 to 255, or -1 on time-out
+  std::string RxString();                   // one line; empty on time-out or overrun
 
   uint32_t LinkHandle = 0;  // non-zero while the chip is open
   bool RxTimedOut = false;
@@ -46,6 +46,8 @@ class FTDI {
 bool WireTraceFromEnvironment();
 
 // The data byte b as the one-character text UsbOutput sends.
-inline std::string ByteText(uint8_t b) { return std::string(1, static_cast<char>(b)); }
+inline std::string ByteText(uint8_t b) {
+  return std::string(1, static_cast<char>(b));
+}
 
 }  // namespace zu10

@@ -47,8 +47,7 @@ class FtdiDevice : public FtDevice {
     return ftdi_set_baudrate(ctx_, static_cast<int>(baud)) == 0 ? FT_OK : FT_INVALID_BAUD_RATE;
   }
 
-  FT_STATUS SetDataCharacteristics(uint8_t wordLength, uint8_t stopBits,
-                                   uint8_t parity) override {
+  FT_STATUS SetDataCharacteristics(uint8_t wordLength, uint8_t stopBits, uint8_t parity) override {
     if (!ctx_) return FT_INVALID_HANDLE;
     if ((wordLength != 7 && wordLength != 8) || stopBits > 2 || parity > 4)
       return FT_INVALID_PARAMETER;
@@ -80,7 +79,8 @@ class FtdiDevice : public FtDevice {
   FT_STATUS Write(const void* buffer, uint32_t count, uint32_t* written) override {
     if (written) *written = 0;
     if (!ctx_) return FT_INVALID_HANDLE;
-    int n = ftdi_write_data(ctx_, static_cast<const unsigned char*>(buffer), static_cast<int>(count));
+    int n =
+        ftdi_write_data(ctx_, static_cast<const unsigned char*>(buffer), static_cast<int>(count));
     if (n < 0) return FT_IO_ERROR;
     if (written) *written = static_cast<uint32_t>(n);
     return FT_OK;
@@ -124,11 +124,19 @@ class FtdiDevice : public FtDevice {
 };
 }  // namespace
 
-std::unique_ptr<FtDevice> MakeFtdiDevice() { return std::make_unique<FtdiDevice>(); }
-bool FtdiBackendBuilt() { return true; }
+std::unique_ptr<FtDevice> MakeFtdiDevice() {
+  return std::make_unique<FtdiDevice>();
+}
+bool FtdiBackendBuilt() {
+  return true;
+}
 #else
-std::unique_ptr<FtDevice> MakeFtdiDevice() { return MakeAbsentDevice(); }
-bool FtdiBackendBuilt() { return false; }
+std::unique_ptr<FtDevice> MakeFtdiDevice() {
+  return MakeAbsentDevice();
+}
+bool FtdiBackendBuilt() {
+  return false;
+}
 #endif
 
 }  // namespace zu10

@@ -41,8 +41,8 @@ bool BaudConstant(uint32_t baud, speed_t* out) {
   static const struct {
     uint32_t baud;
     speed_t constant;
-  } kRates[] = {{9600, B9600},     {19200, B19200},   {38400, B38400},
-                {57600, B57600},   {115200, B115200}, {230400, B230400}};
+  } kRates[] = {{9600, B9600},   {19200, B19200},   {38400, B38400},
+                {57600, B57600}, {115200, B115200}, {230400, B230400}};
   for (const auto& r : kRates) {
     if (r.baud == baud) {
       *out = r.constant;
@@ -91,8 +91,7 @@ class TtyDevice : public FtDevice {
     });
   }
 
-  FT_STATUS SetDataCharacteristics(uint8_t wordLength, uint8_t stopBits,
-                                   uint8_t parity) override {
+  FT_STATUS SetDataCharacteristics(uint8_t wordLength, uint8_t stopBits, uint8_t parity) override {
     static const tcflag_t kSizes[] = {CS5, CS6, CS7, CS8};
     if (wordLength < 5 || wordLength > 8 || (stopBits != 0 && stopBits != 2) || parity > 2)
       return FT_INVALID_PARAMETER;

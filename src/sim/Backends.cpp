@@ -36,7 +36,9 @@ class AutoDevice : public FtDevice {
     }
     return first;
   }
-  FT_STATUS SetBaudRate(uint32_t b) override { return On([&](FtDevice& d) { return d.SetBaudRate(b); }); }
+  FT_STATUS SetBaudRate(uint32_t b) override {
+    return On([&](FtDevice& d) { return d.SetBaudRate(b); });
+  }
   FT_STATUS SetDataCharacteristics(uint8_t w, uint8_t s, uint8_t p) override {
     return On([&](FtDevice& d) { return d.SetDataCharacteristics(w, s, p); });
   }

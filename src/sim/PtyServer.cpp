@@ -32,7 +32,9 @@ PtyServer::~PtyServer() {
   if (master_ >= 0) ::close(master_);
 }
 
-uint64_t PtyServer::NowUs() const { return (SteadyNs() - startNs_) / 1000; }
+uint64_t PtyServer::NowUs() const {
+  return (SteadyNs() - startNs_) / 1000;
+}
 
 bool PtyServer::Open(std::string& error) {
   master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
@@ -96,7 +98,8 @@ void PtyServer::Run() {
       }
     }
     pollfd in{master_, POLLIN, 0};
-    timespec timeout{static_cast<time_t>(waitUs / 1000000), static_cast<long>(waitUs % 1000000) * 1000};
+    timespec timeout{static_cast<time_t>(waitUs / 1000000),
+                     static_cast<long>(waitUs % 1000000) * 1000};
     if (::ppoll(&in, 1, &timeout, nullptr) <= 0 || !(in.revents & POLLIN)) continue;
     ssize_t n = ::read(master_, buffer, sizeof buffer);
     if (n <= 0) continue;

@@ -43,7 +43,8 @@ FT_STATUS SimDevice::SetFlowControl(uint16_t flow, uint8_t xon, uint8_t xoff) {
 }
 
 FT_STATUS SimDevice::SetTimeouts(uint32_t readMs, uint32_t writeMs) {
-  FT_STATUS s = Setup("SetTimeouts(" + std::to_string(readMs) + "," + std::to_string(writeMs) + ")");
+  FT_STATUS s =
+      Setup("SetTimeouts(" + std::to_string(readMs) + "," + std::to_string(writeMs) + ")");
   if (s == FT_OK) readTimeoutMs_ = readMs;
   return s;
 }

@@ -22,9 +22,9 @@ class SimDevice : public FtDevice {
   SimUnit& unit() { return unit_; }
   bool isOpen() const { return open_; }
 
-  bool plugged = true;              // false: not found, and an open link fails like a lost device
-  std::vector<std::string> calls;   // the set-up calls made (OpenEx to SetChars, Close)
-  std::string failCall;             // a set-up call by name that answers FT_IO_ERROR
+  bool plugged = true;             // false: not found, and an open link fails like a lost device
+  std::vector<std::string> calls;  // the set-up calls made (OpenEx to SetChars, Close)
+  std::string failCall;            // a set-up call by name that answers FT_IO_ERROR
 
   FT_STATUS OpenEx(const std::string& description, uint32_t flags) override;
   FT_STATUS SetBaudRate(uint32_t baud) override;

@@ -64,7 +64,8 @@ const std::vector<Key>& Keys() {
       {"bad-check", "main, store or persistent: that block's check value is wrong", true,
        [](SimOptions& o, const std::string& v) {
          static const std::pair<const char*, SimBlock> blocks[] = {
-             {"main", SimBlock::Main}, {"store", SimBlock::Store},
+             {"main", SimBlock::Main},
+             {"store", SimBlock::Store},
              {"persistent", SimBlock::Persistent}};
          for (const auto& [name, block] : blocks) {
            if (v == name) {

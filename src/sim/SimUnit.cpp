@@ -15,7 +15,9 @@ constexpr uint8_t kMarker[4] = {202, 254, 186, 190};
 constexpr char kBabble[] = "Lumacor babble ";
 }  // namespace
 
-SimUnit::SimUnit(SimConfig c) : config(std::move(c)) { ResetMemories(); }
+SimUnit::SimUnit(SimConfig c) : config(std::move(c)) {
+  ResetMemories();
+}
 
 void SimUnit::ResetMemories() {
   eeprom.fill(0);
@@ -43,7 +45,8 @@ bool SimUnit::LoadMemories(const std::string& path) {
 bool SimUnit::SaveMemories(const std::string& path) const {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   auto write = [&](const auto& memory) {
-    out.write(reinterpret_cast<const char*>(memory.data()), static_cast<std::streamsize>(memory.size()));
+    out.write(reinterpret_cast<const char*>(memory.data()),
+              static_cast<std::streamsize>(memory.size()));
   };
   write(eeprom);
   write(persistent);
@@ -108,8 +111,8 @@ void SimUnit::Command(uint8_t c, uint64_t atUs) {
       break;
     case '!':
       if (config.writeLocked) break;
-      packetsExpected_ = old ? (kOldMain + kOldStore) / kPacket
-                             : (kCurrentMain + kCurrentStore) / kPacket;
+      packetsExpected_ =
+          old ? (kOldMain + kOldStore) / kPacket : (kCurrentMain + kCurrentStore) / kPacket;
       packetsDone_ = 0;
       packet_.clear();
       if (!old) SendByte(kAck, atUs);

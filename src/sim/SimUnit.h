@@ -19,21 +19,21 @@ enum class SimBlock { None = -1, Main = 0, Store = 1, Persistent = 2 };
 
 struct SimFaults {
   SimBlock badCheck = SimBlock::None;  // this block goes out with a wrong check value
-  long stopAfter = -1;        // silent for good after this many bytes of read answers
-  int refusePacket = 0;       // write packet number n (from 1) is answered with 0x15
-  bool noProbeAnswer = false; // the presence probe gets no answer
-  bool noVersionAnswer = false;  // "v" gets no answer
-  bool foreignIdentity = false;  // the version line names neither model
-  std::string noise;          // bytes sent before the probe's 0x11
-  bool babble = false;        // any command starts an endless stream of text
+  long stopAfter = -1;                 // silent for good after this many bytes of read answers
+  int refusePacket = 0;                // write packet number n (from 1) is answered with 0x15
+  bool noProbeAnswer = false;          // the presence probe gets no answer
+  bool noVersionAnswer = false;        // "v" gets no answer
+  bool foreignIdentity = false;        // the version line names neither model
+  std::string noise;                   // bytes sent before the probe's 0x11
+  bool babble = false;                 // any command starts an endless stream of text
 };
 
 struct SimConfig {
   SimModel model = SimModel::VI10;
-  bool oldLayout = false;     // firmware "1.14": one 512-byte main block, 4096 store bytes
-  bool writeLocked = false;   // the layout line says "Fitted"; writes are ignored
-  uint32_t baud = 115200;     // pacing of the wire, 10 bits a byte; 0: no pacing
-  double packetWriteMs = 0;   // time to store one 64-byte packet before acknowledging it
+  bool oldLayout = false;    // firmware "1.14": one 512-byte main block, 4096 store bytes
+  bool writeLocked = false;  // the layout line says "Fitted"; writes are ignored
+  uint32_t baud = 115200;    // pacing of the wire, 10 bits a byte; 0: no pacing
+  double packetWriteMs = 0;  // time to store one 64-byte packet before acknowledging it
   SimFaults faults;
 };
 
@@ -45,12 +45,12 @@ class SimUnit {
   explicit SimUnit(SimConfig config = {});
 
   SimConfig config;
-  std::array<uint8_t, 512> eeprom{};      // main EEPROM
-  std::array<uint8_t, 64> persistent{};   // persistent EEPROM (current layout)
-  std::array<uint8_t, 4096> store{};      // serial EEPROM: the message store
-  std::vector<uint8_t> received;          // every byte the unit was sent
-  char tuning = '0';                      // last tuning command ('0' normal operation)
-  int resets = 0;                         // "R" commands received
+  std::array<uint8_t, 512> eeprom{};     // main EEPROM
+  std::array<uint8_t, 64> persistent{};  // persistent EEPROM (current layout)
+  std::array<uint8_t, 4096> store{};     // serial EEPROM: the message store
+  std::vector<uint8_t> received;         // every byte the unit was sent
+  char tuning = '0';                     // last tuning command ('0' normal operation)
+  int resets = 0;                        // "R" commands received
 
   // The three identification lines the unit sends for "v".
   std::array<std::string, 3> Identity() const;
@@ -88,7 +88,7 @@ class SimUnit {
   std::deque<Out> out_;
   uint64_t lastReadyUs_ = 0;
   long readBytesSent_ = 0;
-  bool dead_ = false;          // a stopAfter fault has struck
+  bool dead_ = false;  // a stopAfter fault has struck
   bool babbling_ = false;
   size_t babbleAt_ = 0;
   // Write in progress: packets expected and received, bytes of the current packet.
