@@ -108,6 +108,17 @@ int main(int argc, char** argv) {
     form.Usb.UsbClose();
     return t;
   };
+  // The terminal's own round trip, for judging the Write's 68 round trips.
+  std::vector<double> probes;
+  form.Usb.UsbOpen();
+  for (int i = 0; i < 50; ++i) {
+    probes.push_back(Seconds([&] {
+      form.Usb.UsbOutput(zu10::ByteText(0x14));
+      form.Usb.UsbRx(2500);
+    }));
+  }
+  form.Usb.UsbClose();
+  std::sort(probes.begin(), probes.end());
   std::vector<double> reads, writes;
   for (int r = 0; r < runs; ++r) reads.push_back(transfer([&] { form.GetEEpromAndStore(); }));
   form.PackForCommand();
@@ -126,6 +137,8 @@ int main(int argc, char** argv) {
   const double packetSeconds = kPackets * packetMs / 1000;
   std::printf("Read  %d bytes received; Write %d bytes sent, %d acknowledgements\n", kReadBytes,
               kWriteBytes, kAcks);
+  std::printf("Probe round trip (2 wire bytes, %.0f us) median %.0f us, slowest %.0f us\n",
+              2e6 * kByteSeconds, probes[probes.size() / 2] * 1e6, probes.back() * 1e6);
   const bool readOk = Report("Read", reads, readWire, 1.05 * readWire);
   const bool writeOk = Report("Write", writes, writeWire, 1.05 * writeWire + packetSeconds);
   zu10::GlobalErrorHandlerDestroy();
