@@ -10,11 +10,6 @@ namespace {
 
 using test::CodecFixture;
 
-// Battery levels whose threshold word reads back to the same row. About half
-// of the rows read back one row higher (see the battery scaling test), so the
-// generator keeps to levels that survive a round trip.
-constexpr int32_t kStableBatteryLevels[] = {0, 105, 120, 138, 250};
-
 class Generator {
  public:
   explicit Generator(uint32_t seed) : rng_(seed) {}
@@ -80,8 +75,7 @@ void Randomise(Model& m, Generator& g) {
       while (box.itemData() < allowance) g.AnyRow(box);
     }
   }
-  m.lstBtyLvl.setListIndex(
-      kStableBatteryLevels[g.Pick(static_cast<int>(std::size(kStableBatteryLevels)))]);
+  g.AnyRow(m.lstBtyLvl);
 }
 
 class CodecRoundTrip : public CodecFixture {};

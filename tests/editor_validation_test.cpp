@@ -226,5 +226,17 @@ TEST_F(EditorValidation, PackingWarnsOnceAboutCutRepeatTimes) {
     EXPECT_NE(dialogs.boxes[0].text.find(name), std::string::npos) << name;
 }
 
+TEST_F(EditorValidation, FailedPackRefusesTheCommand) {
+  // A code too large for its byte: the pack stops and reports, and the command
+  // must not go on with the half-built image.
+  w().lstBtyChkTime.addItem("too long", 100000);
+  w().lstBtyChkTime.setListIndex(w().lstBtyChkTime.count() - 1);
+  EXPECT_FALSE(w().PackForCommand());
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_EQ(dialogs.boxes[0].icon, Icon::Critical);
+  ASSERT_FALSE(Reporter().reports().empty());
+  EXPECT_EQ(Reporter().reports().back().procedure, "PackEEprom");
+}
+
 }  // namespace
 }  // namespace zu10::test

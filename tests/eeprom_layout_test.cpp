@@ -131,21 +131,30 @@ TEST_F(EEpromLayoutTest, BatteryThresholdScaling) {
   struct Case {
     int32_t tenths;
     int32_t word;
-    int32_t readBack;  // -1: no row qualifies, the selection stays
   } cases[] = {
-      {120, 17873, 120},                     // 12.0 V
-      {1, 149, 2},                           // 1.0004 is just above 0.1 V: read back as 0.2 V
-      {0, 0, 0},         {115, 17129, 116},  // 11.5 V reads back as 11.6 V
-      {300, 44684, -1},                      // 30.0 V reads back just above the last row
+      {120, 17873},  // 12.0 V
+      {1, 149},      // reads back as 1.0004 tenths: the nearest row, not the next one up
+      {0, 0},
+      {115, 17129},
+      {300, 44684},  // 30.0008 tenths: still the last row
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tenths);
     Select(m.lstBtyLvl, c.tenths);
     ASSERT_TRUE(PackEEprom(m));
     EXPECT_EQ(Word(8), c.word);
-    Select(m.lstBtyLvl, 50);
+  }
+}
+
+TEST_F(EEpromLayoutTest, EveryBatteryLevelSurvivesPackAndInterpret) {
+  // Write and Save interpret the image they packed, so a level that read back
+  // one row higher would creep up by 0.1 V on every save.
+  for (int32_t tenths = 0; tenths <= 300; ++tenths) {
+    Select(m.lstBtyLvl, tenths);
+    ASSERT_TRUE(PackEEprom(m));
+    Select(m.lstBtyLvl, tenths == 50 ? 60 : 50);
     ASSERT_TRUE(InterpretEEprom(m));
-    EXPECT_EQ(m.lstBtyLvl.itemData(), c.readBack < 0 ? 50 : c.readBack);
+    EXPECT_EQ(m.lstBtyLvl.itemData(), tenths);
   }
 }
 

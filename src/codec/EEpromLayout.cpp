@@ -231,9 +231,13 @@ double BatteryWord(int32_t tenths) {
   double v = tenths;
   return RoundHalfEven(v / 10 * 10 / 400 / 1.1 * 65536);
 }
+// Read back to the nearest tenth of a volt: the word carries the level to
+// within 0.004 of a tenth, and rounding up instead would move about half of
+// the levels one row higher on every Write or Save, which interpret the packed
+// image again.
 double BatteryTenths(int32_t word) {
   double w = word;
-  return w / 65536 * 1.1 * 40 * 10;
+  return RoundHalfEven(w / 65536 * 1.1 * 40 * 10);
 }
 
 void TraceImage(const EEprom& image) {

@@ -256,8 +256,13 @@ bool frmMain::AllRICsValid() {
 
 bool frmMain::PackForCommand() {
   if (!AllRICsValid()) return false;
-  PackEEprom(*this);
-  PackStore(*this);
+  // A pack that failed has been reported; the half-built images must not be
+  // written, verified or saved.
+  if (!PackEEprom(*this) || !PackStore(*this)) {
+    dialogs.MsgBox("The configuration could not be packed; nothing was sent or saved.",
+                   Buttons::OK, Icon::Critical, kTitle);
+    return false;
+  }
   if (!CutRepeatTimes.empty()) {
     std::string names;
     for (const std::string& n : CutRepeatTimes) names += "\n" + n;
