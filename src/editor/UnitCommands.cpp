@@ -102,6 +102,32 @@ bool OpenLink(frmMain& f) {
                     f.userSettings.GetSetting(kTitle, "Settings", "WireTrace", "0") == "1";
   return f.Usb.UsbOpen();
 }
+
+// Shows the busy label with a caption and repaints it while the window is blocked.
+void ShowBusy(frmMain& f, const std::string& caption) {
+  f.lblBusy.setCaption(caption);
+  f.lblBusy.setVisible(true);
+  f.lblBusy.refresh();
+}
+
+// The start of Read, Write and Verify: open the link and identify the unit.
+// False after the message and a disconnect when the identification fails;
+// false too when the unit turned out to be of the other model, whose
+// selection has just dropped the connection and closed the link.
+bool IdentifyForTransfer(frmMain& f, Handler& h) {
+  const bool wasConnected = f.UnitConnected;
+  bool identified = false;
+  if (!h.Step([&] {
+        OpenLink(f);
+        identified = f.GetVersion();
+        if (!identified) {
+          f.dialogs.MsgBox(kVersionOnCommand, Buttons::OK, Icon::Information, kTitle);
+          f.ConnectDisable();
+        }
+      }))
+    return false;
+  return identified && !(wasConnected && !f.UnitConnected);
+}
 }  // namespace
 
 // ---- Connection and identification
@@ -113,27 +139,23 @@ void frmMain::cmdConnect_Click() {
     return;
   }
   bool opened = false;
-  if (!h.Step([&] { opened = OpenLink(*this); }) || !opened) {
-    if (!opened) dialogs.MsgBox("Unable to find device", Buttons::OK, Icon::None, kTitle);
+  if (!h.Step([&] { opened = OpenLink(*this); })) return;
+  if (!opened) {
+    dialogs.MsgBox("Unable to find device", Buttons::OK, Icon::None, kTitle);
     return;
   }
-  h.Step([&] {
-    lblBusy.setCaption("CONNECTING");
-    lblBusy.setVisible(true);
-    lblBusy.refresh();
-  }) &&
-      h.Step([&] {
-        if (!Connected()) {
-          ConnectDisable();
-          return;
-        }
-        if (GetVersion()) {
-          ConnectEnable();
-        } else {
-          dialogs.MsgBox(kVersionOnConnect, Buttons::OK, Icon::Information, kTitle);
-          ConnectDisable();
-        }
-      });
+  h.Step([&] { ShowBusy(*this, "CONNECTING"); }) && h.Step([&] {
+    if (!Connected()) {
+      ConnectDisable();
+      return;
+    }
+    if (GetVersion()) {
+      ConnectEnable();
+    } else {
+      dialogs.MsgBox(kVersionOnConnect, Buttons::OK, Icon::Information, kTitle);
+      ConnectDisable();
+    }
+  });
   // Also after a step that failed for good: the link must not stay open.
   h.Step([&] {
     lblBusy.setVisible(false);
@@ -241,21 +263,9 @@ void frmMain::tmrConnect_Timer() {
 void frmMain::cmdGet_Click() {
   Handler h(kModule, "cmdGet_Click");
   const bool wasConnected = UnitConnected;
-  bool identified = false;
-  bool go = h.Step([&] {
-    OpenLink(*this);
-    identified = GetVersion();
-    if (!identified) {
-      dialogs.MsgBox(kVersionOnCommand, Buttons::OK, Icon::Information, kTitle);
-      ConnectDisable();
-    }
-  });
-  // Identifying a unit of the other model drops the connection: nothing to read.
-  go = go && identified && !(wasConnected && !UnitConnected);
+  bool go = IdentifyForTransfer(*this, h);
   go = go && h.Step([&] {
-    lblBusy.setCaption("");
-    lblBusy.setVisible(true);
-    lblBusy.refresh();
+    ShowBusy(*this, "");
     Reporter().log("++ Get EEprom");
   });
   go = go && h.Step([&] { GetEEpromAndStore(); });
@@ -318,23 +328,9 @@ void frmMain::GetEEpromAndStore() {
 
 void frmMain::cmdPut_Click() {
   Handler h(kModule, "cmdPut_Click");
-  const bool wasConnected = UnitConnected;
-  bool identified = false;
   bool packed = false;
-  bool go = h.Step([&] {
-    OpenLink(*this);
-    identified = GetVersion();
-    if (!identified) {
-      dialogs.MsgBox(kVersionOnCommand, Buttons::OK, Icon::Information, kTitle);
-      ConnectDisable();
-    }
-  });
-  go = go && identified && !(wasConnected && !UnitConnected);
-  go = go && h.Step([&] {
-    lblBusy.setCaption("");
-    lblBusy.setVisible(true);
-    lblBusy.refresh();
-  });
+  bool go = IdentifyForTransfer(*this, h);
+  go = go && h.Step([&] { ShowBusy(*this, ""); });
   go = go && h.Step([&] { packed = PackForCommand(); }) && packed;
   go = go && h.Step([&] {
     Reporter().log("++ Put EEprom");
@@ -381,23 +377,11 @@ void frmMain::PutEEprom() {
 
 void frmMain::cmdVerify_Click() {
   Handler h(kModule, "cmdVerify_Click");
-  const bool wasConnected = UnitConnected;
-  bool identified = false;
   bool packed = false;
-  bool go = h.Step([&] {
-    OpenLink(*this);
-    identified = GetVersion();
-    if (!identified) {
-      dialogs.MsgBox(kVersionOnCommand, Buttons::OK, Icon::Information, kTitle);
-      ConnectDisable();
-    }
-  });
-  go = go && identified && !(wasConnected && !UnitConnected);
+  bool go = IdentifyForTransfer(*this, h);
   go = go && h.Step([&] { packed = PackForCommand(); }) && packed;
   go = go && h.Step([&] {
-    lblBusy.setCaption("");
-    lblBusy.setVisible(true);
-    lblBusy.refresh();
+    ShowBusy(*this, "");
     Reporter().log("++ Verify EEprom");
   });
   go = go && h.Step([&] {
