@@ -21,6 +21,7 @@ uint64_t SteadyNs() {
                                    .count());
 }
 constexpr uint64_t kIdleWaitUs = 20000;  // how often a stop request is noticed
+constexpr uint64_t kEarlyUs = 250;
 }  // namespace
 
 PtyServer::PtyServer(SimConfig config) : unit_(std::move(config)), startNs_(SteadyNs()) {}
@@ -98,6 +99,9 @@ void PtyServer::Run() {
       }
     }
     pollfd in{master_, POLLIN, 0};
+    // Timers wake late on a busy machine: sleep until shortly before the next
+    // byte is due and watch the clock for the rest.
+    waitUs = waitUs > kEarlyUs ? waitUs - kEarlyUs : 0;
     timespec timeout{static_cast<time_t>(waitUs / 1000000),
                      static_cast<long>(waitUs % 1000000) * 1000};
     if (::ppoll(&in, 1, &timeout, nullptr) <= 0 || !(in.revents & POLLIN)) continue;
