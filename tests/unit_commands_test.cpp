@@ -1,6 +1,7 @@
 // Connect, Read, Write, Verify and tuning through the headless window against
 // the simulated unit on its virtual clock.
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -409,16 +410,36 @@ TEST_F(UnitCommands, VerifyThatStopsInTheStore) {
   EXPECT_FALSE(w().pb100.visible());
 }
 
-TEST_F(UnitCommands, WireTraceFromTheUserSetting) {
-  settings.SaveSetting("ZU10-Zez", "Settings", "WireTrace", "1");
-  w().cmdConnect_Click();
-  const auto& lines = Reporter().lines();
-  auto count = std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
-    return l.find(" wire ") != std::string::npos;
-  });
-  // Probe and answer, "v" and the three lines.
+// The wire trace is written when the environment or the per-user setting asks for it.
+TEST_F(UnitCommands, WireTraceWhenAskedFor) {
+  struct Case {
+    const char* environment;
+    const char* setting;
+    bool traced;
+  };
   const auto id = unit().Identity();
-  EXPECT_EQ(static_cast<size_t>(count), 2 + 1 + id[0].size() + id[1].size() + id[2].size() + 3);
+  // Probe and answer, "v", the three lines and their ends.
+  const size_t bytes = 2 + 1 + id[0].size() + id[1].size() + id[2].size() + 3;
+  for (const Case& c : {Case{nullptr, "1", true}, Case{"1", "0", true}, Case{"0", "0", false},
+                        Case{nullptr, nullptr, false}}) {
+    SCOPED_TRACE(std::string(c.environment ? c.environment : "-") + (c.setting ? c.setting : "-"));
+    if (c.environment)
+      ::setenv("ZU10_WIRE_TRACE", c.environment, 1);
+    else
+      ::unsetenv("ZU10_WIRE_TRACE");
+    settings.values.clear();
+    if (c.setting) settings.SaveSetting("ZU10-Zez", "Settings", "WireTrace", c.setting);
+    Reopen({});
+    Reporter().clear();
+    w().cmdConnect_Click();
+    ASSERT_TRUE(w().UnitConnected);
+    const auto& lines = Reporter().lines();
+    const auto traced = std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
+      return l.find(" wire ") != std::string::npos;
+    });
+    EXPECT_EQ(static_cast<size_t>(traced), c.traced ? bytes : 0u);
+  }
+  ::unsetenv("ZU10_WIRE_TRACE");
 }
 
 }  // namespace
