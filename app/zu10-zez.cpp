@@ -1,0 +1,25 @@
+// zu10-zez: the desktop window of the configuration tool.
+#include <QApplication>
+
+#include "editor/frmMain.h"
+#include "gui/MainWindow.h"
+#include "gui/QtDialogs.h"
+#include "gui/QtSettings.h"
+#include "link/FtDevice.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setOrganizationName(zu10::kTitle);
+  QApplication::setApplicationName(zu10::kTitle);
+
+  zu10::QtDialogs dialogs;
+  zu10::QtSettings settings;
+  zu10::SystemClock clock;
+  // The form's load creates the error reporter (log file from the setting
+  // "LogFile", else the default path) and its unload releases it.
+  zu10::frmMain form({dialogs, settings, clock, zu10::MakeDevice(zu10::LinkSpecFromEnvironment())});
+  auto window = zu10::OpenMainWindow(form);
+  dialogs.setParent(window.get());
+  window->show();
+  return QApplication::exec();
+}

@@ -1,0 +1,14 @@
+// Connects a text field's widget to the window's typing rules: the key
+// filter of its field, the check when the focus leaves it, and the rule for
+// text that arrives by paste or drop.
+#pragma once
+
+namespace zu10 {
+
+class frmMain;
+class TextBox;
+class FieldEdit;
+
+void AttachFieldRules(frmMain& form, TextBox& box, FieldEdit& edit);
+
+}  // namespace zu10

@@ -1,0 +1,86 @@
+// The Qt view of frmMain: one widget per control object, created by the
+// control's kind and placed in its container, kept in step with the control
+// both ways. Model changes reach the widgets through the controls' observers
+// (with signals blocked, so that a redraw never comes back as a change); the
+// user's changes go into the controls, whose handlers then run in the core.
+//
+// The widgets of a tab page are made when the page is first shown (or first
+// asked for): a widget takes its control's whole state when it is made, so
+// a page made late looks as if it had followed every change.
+#pragma once
+
+#include <QMainWindow>
+#include <QPoint>
+#include <QPointer>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "controls/Controls.h"
+#include "controls/MenuItem.h"
+
+class QMenu;
+
+namespace zu10 {
+
+class frmMain;
+class Binder;
+class RowModels;
+
+class FormView : public QObject {
+  Q_OBJECT
+ public:
+  // Builds the widgets of every control of form inside window (its central
+  // widget, menu bar and title).
+  FormView(frmMain& form, QMainWindow& window);
+  ~FormView() override;
+
+  frmMain& form() { return form_; }
+  QMainWindow& window() { return window_; }
+
+  // The widget of a control, made now if its page has not been shown yet
+  // (null for controls without one, e.g. the timer).
+  QWidget* Widget(Control& control);
+  // The widget of a control by its name and array index (-1: single control).
+  QWidget* Widget(const std::string& name, int index = -1);
+  // Makes the widgets of a tab page that has not been shown yet.
+  void BuildPage(const TabControl& tabs, int page);
+  // Makes every widget now (for tools that look at every page).
+  void BuildAll();
+  // The page widget of a tab control's page.
+  QWidget* Page(const TabControl& tabs, int page) const;
+  // The menu action of a menu item, and the menu of a menu bar item.
+  class QAction* Action(const MenuItem& item) const;
+  QMenu* Menu(MenuItem& menu);
+
+  // Object name of a control's widget: the name, or "name_k" for array element k.
+  static QString ObjectName(const Control& control);
+
+  // Distinct list models in use (lists showing the same rows share one).
+  int SharedListModels() const;
+
+  // Where the point that a control's position counts from lies in its
+  // container's widget: (0, 0) except on a tab page whose controls count
+  // from the tab control's corner, above the page's own top-left.
+  QPoint Origin(const Control& control) const;
+  RowModels& models() { return *models_; }
+  const QFont& baseFont() const { return baseFont_; }
+
+ private:
+  Binder& Ensure(Control& control);
+  QWidget* Container(const Control& control);
+  std::unique_ptr<Binder> Make(Control& control, QWidget* parent);
+
+  frmMain& form_;
+  QMainWindow& window_;
+  QWidget* central_;
+  QFont baseFont_;
+  RowModels* models_;
+  std::map<const Control*, std::shared_ptr<Binder>> binders_;
+  std::map<std::pair<std::string, int>, Control*> byName_;
+  // Controls waiting for their tab page to be shown, by tab control and page.
+  std::map<std::pair<const Control*, int>, std::vector<Control*>> pending_;
+};
+
+}  // namespace zu10

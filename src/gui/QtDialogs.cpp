@@ -1,0 +1,120 @@
+#include "gui/QtDialogs.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace zu10 {
+
+QString QtFileFilter(const std::string& filter) {
+  const QStringList parts = QString::fromStdString(filter).split('|');
+  static const QRegularExpression trailingPatterns(R"(\s*\([^()]*\)\s*$)");
+  QStringList entries;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    QString description = parts[i];
+    description.remove(trailingPatterns);
+    QStringList patterns = parts[i + 1].split(';', Qt::SkipEmptyParts);
+    for (auto& p : patterns) p = p.trimmed();
+    entries << description + " (" + patterns.join(' ') + ")";
+  }
+  return entries.join(";;");
+}
+
+namespace {
+
+QMessageBox::Icon QtIcon(Icon icon) {
+  switch (icon) {
+    case Icon::Critical:
+      return QMessageBox::Critical;
+    case Icon::Question:
+      return QMessageBox::Question;
+    case Icon::Exclamation:
+      return QMessageBox::Warning;
+    case Icon::Information:
+      return QMessageBox::Information;
+    case Icon::None:
+      break;
+  }
+  return QMessageBox::NoIcon;
+}
+
+struct ButtonSet {
+  QMessageBox::StandardButtons buttons;
+  QMessageBox::StandardButton escape;
+};
+
+ButtonSet QtButtons(Buttons buttons) {
+  switch (buttons) {
+    case Buttons::OKCancel:
+      return {QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel};
+    case Buttons::YesNo:
+      return {QMessageBox::Yes | QMessageBox::No, QMessageBox::No};
+    case Buttons::YesNoCancel:
+      return {QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel};
+    case Buttons::OK:
+      break;
+  }
+  return {QMessageBox::Ok, QMessageBox::Ok};
+}
+
+Answer FromQt(int button) {
+  switch (button) {
+    case QMessageBox::Yes:
+      return Answer::Yes;
+    case QMessageBox::No:
+      return Answer::No;
+    case QMessageBox::Cancel:
+      return Answer::Cancel;
+    default:
+      return Answer::OK;
+  }
+}
+
+// A file the configuration commands may use: neither it nor its folder is
+// write-protected (the dialogs refuse such files and ask again).
+bool WriteProtected(const QString& path) {
+  QFileInfo file(path);
+  if (file.exists() && !file.isWritable()) return true;
+  QFileInfo folder(file.absolutePath());
+  return !folder.isWritable();
+}
+
+}  // namespace
+
+Answer QtDialogs::MsgBox(const std::string& text, Buttons buttons, Icon icon,
+                         const std::string& title) {
+  const ButtonSet set = QtButtons(buttons);
+  QMessageBox box(QtIcon(icon), QString::fromStdString(title), QString::fromStdString(text),
+                  set.buttons, parent_);
+  box.setEscapeButton(set.escape);
+  return FromQt(box.exec());
+}
+
+std::optional<std::string> QtDialogs::ChooseFile(const FileRequest& request, bool save) {
+  QFileDialog dialog(parent_, QString::fromStdString(request.title),
+                     QString::fromStdString(request.initialDir), QtFileFilter(request.filter));
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  if (!request.initialName.empty()) dialog.selectFile(QString::fromStdString(request.initialName));
+  for (;;) {
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    const QString path = dialog.selectedFiles().first();
+    if (!WriteProtected(path)) return QDir::toNativeSeparators(path).toStdString();
+    QMessageBox::warning(
+        &dialog, dialog.windowTitle(),
+        path + "\nThis file or its folder is write-protected. Choose another file.");
+  }
+}
+
+std::optional<std::string> QtDialogs::OpenFile(const FileRequest& request) {
+  return ChooseFile(request, false);
+}
+
+std::optional<std::string> QtDialogs::SaveFile(const FileRequest& request) {
+  return ChooseFile(request, true);
+}
+
+}  // namespace zu10

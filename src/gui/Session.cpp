@@ -1,0 +1,14 @@
+#include "gui/Session.h"
+
+#include "link/FtDevice.h"
+
+namespace zu10 {
+
+OfflineSession::OfflineSession(const std::string& link)
+    : form({dialogs, settings, clock, MakeDevice(link)}), window(OpenMainWindow(form)) {}
+
+OfflineSession::~OfflineSession() {
+  if (window) window->close();
+}
+
+}  // namespace zu10

@@ -1,0 +1,37 @@
+// A complete window on in-memory ports: scripted dialogs, settings in
+// memory, a fixed clock and a chosen link backend. Used where nobody sits at
+// the window: tools that render or time it, and tests.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "editor/frmMain.h"
+#include "gui/MainWindow.h"
+#include "ports/Clock.h"
+#include "ports/Dialogs.h"
+#include "ports/UserSettings.h"
+
+namespace zu10 {
+
+class OfflineSession {
+ public:
+  // Starts up as the program does (the form's load, then the window) and
+  // writes no log file.
+  explicit OfflineSession(const std::string& link = "sim");
+  // Closes the window, which runs the form's unload.
+  ~OfflineSession();
+
+  // Settings in memory that name no log file.
+  struct QuietSettings : MemorySettings {
+    QuietSettings() { SaveSetting(kTitle, "Settings", "LogFile", ""); }
+  };
+
+  ScriptedDialogs dialogs;
+  QuietSettings settings;
+  FixedClock clock;
+  frmMain form;
+  std::unique_ptr<MainWindow> window;
+};
+
+}  // namespace zu10

@@ -1,0 +1,199 @@
+// The user at the window: clicks, choices, typing and leaving fields, all
+// handled by the core, with the widgets following the controls.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+#include "WindowFixture.h"
+#include "codec/Tables.h"
+
+namespace zu10::test {
+namespace {
+
+using Interaction = WindowFixture;
+
+constexpr const char* kRicMessage =
+    " is not a valid RIC. Valid RICs are in the range 0-2097151, and exclude the ranges "
+    "2007664-2007671 and 2045056-2045063.";
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+ public:
+  explicit PaintCounter(QWidget* w) { w->installEventFilter(this); }
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    paints += e->type() == QEvent::Paint;
+    return false;
+  }
+};
+
+QAction* MenuItemAction(QMainWindow& win, const QString& text) {
+  for (QAction* a : win.menuBar()->actions().at(0)->menu()->actions())
+    if (a->text() == text) return a;
+  return nullptr;
+}
+
+TEST_F(Interaction, ConnectWriteNewAndReadThroughTheWidgets) {
+  widget<QPushButton>("cmdConnect")->click();
+  EXPECT_EQ(widget<QLabel>("lblConnected")->text(), "Connected");
+  EXPECT_EQ(widget<QLabel>("lblConnected")->palette().color(QPalette::Window), QColor(0, 255, 0));
+  EXPECT_EQ(widget<QPushButton>("cmdConnect")->text(), "Dis&connect");
+  for (const char* name : {"cmdGet", "cmdVerify", "cmdPut"}) EXPECT_TRUE(widget(name)->isEnabled());
+  for (int i = 0; i < 6; ++i) EXPECT_TRUE(widget("cmdPreamble", i)->isEnabled());
+  EXPECT_TRUE(win().findChild<QTimer*>("tmrConnect")->isActive());
+
+  ShowPage("SSTab1", kTabInputs);
+  ShowPage("SSTab2", 2);
+  auto* msg = widget<QLineEdit>("txtNOMsg", 2);
+  msg->selectAll();
+  QTest::keyClicks(msg, "Door 3 opened");
+  EXPECT_EQ(f().txtNOMsg[2].text(), "Door 3 opened");
+
+  // While the handler blocks the window, the busy label and the progress
+  // bar are painted by the view itself.
+  PaintCounter busy(widget("lblBusy")), progress(widget("pb100"));
+  widget<QPushButton>("cmdPut")->click();
+  EXPECT_GT(busy.paints, 0);
+  EXPECT_GT(progress.paints, 10);
+  EXPECT_TRUE(widget("pb100")->isHidden());
+  EXPECT_TRUE(dialogs().boxes.empty()) << dialogs().boxes.front().text;
+
+  MenuItemAction(win(), "&New")->trigger();
+  EXPECT_EQ(msg->text(), "Zone 3 CLOSED");
+
+  widget<QPushButton>("cmdGet")->click();
+  EXPECT_EQ(msg->text(), "Door 3 opened");
+  EXPECT_TRUE(dialogs().boxes.empty()) << dialogs().boxes.front().text;
+
+  widget<QPushButton>("cmdConnect")->click();
+  EXPECT_EQ(widget<QLabel>("lblConnected")->text(), "Disconnected");
+  EXPECT_FALSE(widget("cmdGet")->isEnabled());
+  EXPECT_FALSE(win().findChild<QTimer*>("tmrConnect")->isActive());
+}
+
+TEST_F(Interaction, ChoosingLumacor5HidesZones6To10) {
+  auto* zones = widget<QTabWidget>("SSTab2");
+  widget<QRadioButton>("optLC5")->click();
+  EXPECT_TRUE(widget<QRadioButton>("optLC5")->isChecked());
+  EXPECT_FALSE(widget<QRadioButton>("optVI10")->isChecked());
+  for (int k = 0; k < 10; ++k) EXPECT_EQ(zones->isTabVisible(k), k < 5) << k;
+  // Clicking the chosen button again keeps it chosen.
+  widget<QRadioButton>("optLC5")->click();
+  EXPECT_TRUE(widget<QRadioButton>("optLC5")->isChecked());
+  widget<QRadioButton>("optVI10")->click();
+  for (int k = 0; k < 10; ++k) EXPECT_TRUE(zones->isTabVisible(k)) << k;
+}
+
+TEST_F(Interaction, BurglarAlarmOnZone9ShowsTheModeListsOfZones1To8) {
+  for (int k = 0; k < 8; ++k) EXPECT_TRUE(widget("lstMode", k)->isHidden()) << k;
+  Choose(widget<QComboBox>("lstMode", 8), ModeLabel(kModeBAArmedClose));
+  EXPECT_EQ(f().lstMode[8].itemData(), kModeBAArmedClose);
+  for (int k = 0; k < 8; ++k) EXPECT_FALSE(widget("lstMode", k)->isHidden()) << k;
+  // The mode lists took their new rows.
+  auto* zone8 = widget<QComboBox>("lstMode", 7);
+  EXPECT_EQ(zone8->count(), f().lstMode[7].count());
+  EXPECT_GT(zone8->count(), 1);
+}
+
+// An invalid RIC keeps the focus in its field, whether the user leaves by
+// Tab or by clicking another field; typed letters never reach the field.
+TEST_F(Interaction, RicFieldKeepsTheFocusUntilValid) {
+  ShowPage("SSTab1", kTabInputs);
+  auto* ric = widget<QLineEdit>("txtNORIC", 0);
+  auto* other = widget<QLineEdit>("txtNOMsg", 0);
+  ric->setFocus();
+  ric->selectAll();
+  QTest::keyClicks(ric, "20a97-15 2");
+  EXPECT_EQ(ric->text(), "2097152");
+
+  QTest::keyClick(ric, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), ric);
+  ASSERT_EQ(dialogs().boxes.size(), 1u);
+  EXPECT_EQ(dialogs().boxes[0].text, std::string("2097152") + kRicMessage);
+  EXPECT_EQ(dialogs().boxes[0].title, "ZU10-Zez");
+
+  const QPoint otherCentre = other->mapTo(&win(), other->rect().center());
+  QTest::mouseClick(win().windowHandle(), Qt::LeftButton, {}, otherCentre);
+  EXPECT_EQ(QApplication::focusWidget(), ric);
+  EXPECT_EQ(dialogs().boxes.size(), 2u);
+
+  ric->selectAll();
+  QTest::keyClicks(ric, "123");
+  QTest::keyClick(ric, Qt::Key_Tab);
+  EXPECT_NE(QApplication::focusWidget(), ric);
+  EXPECT_EQ(ric->text(), "0000123");
+  EXPECT_EQ(f().txtNORIC[0].text(), "0000123");
+  EXPECT_EQ(dialogs().boxes.size(), 2u);
+}
+
+TEST_F(Interaction, PastedTextIsCutToWhatTheFieldTakes) {
+  ShowPage("SSTab1", kTabInputs);
+  auto* msg = widget<QLineEdit>("txtNOMsg", 0);
+  msg->setFocus();
+  msg->selectAll();
+  QApplication::clipboard()->setText(QString(90, 'x') + QString::fromUtf8("\u2713"));
+  QTest::keyClick(msg, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(msg->text(), QString(80, 'x'));
+  EXPECT_EQ(f().txtNOMsg[0].text(), std::string(80, 'x'));
+
+  // A RIC field's key filter refuses Ctrl+V; the context menu's Paste remains.
+  auto* ric = widget<QLineEdit>("txtNORIC", 0);
+  ric->setFocus();
+  ric->selectAll();
+  QApplication::clipboard()->setText("12 34x5");
+  QTest::keyClick(ric, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(ric->text(), "0105608");
+  ric->selectAll();
+  ric->paste();
+  EXPECT_EQ(ric->text(), "12345");
+  EXPECT_EQ(f().txtNORIC[0].text(), "12345");
+}
+
+// A value the program sets runs the handler once and shows in the widget;
+// a user's change runs it once too: the widget update never echoes back.
+TEST_F(Interaction, ChangesRunTheirHandlerOnce) {
+  int pageRuns = 0, typeRuns = 0;
+  CheckBox& page = f().chkNOPage[4];
+  ListBox& type = f().lstNOType[4];
+  auto pageHandler = page.onClick, typeHandler = type.onClick;
+  page.onClick = [&] { ++pageRuns, pageHandler(); };
+  type.onClick = [&] { ++typeRuns, typeHandler(); };
+  auto* pageBox = widget<QCheckBox>("chkNOPage", 4);
+  auto* typeList = widget<QComboBox>("lstNOType", 4);
+
+  page.setValue(0);
+  type.setListIndex(1);
+  EXPECT_EQ(pageRuns, 1);
+  EXPECT_EQ(typeRuns, 1);
+  EXPECT_FALSE(pageBox->isChecked());
+  EXPECT_EQ(typeList->currentIndex(), 1);
+
+  pageBox->click();
+  Choose(typeList, typeList->itemText(0));
+  EXPECT_EQ(pageRuns, 2);
+  EXPECT_EQ(typeRuns, 2);
+  EXPECT_EQ(page.value(), 1);
+  EXPECT_EQ(type.listIndex(), 0);
+}
+
+TEST_F(Interaction, ExitClosesTheWindowAndStoresTheSettings) {
+  f().LastPath = "/data/units/";
+  MenuItemAction(win(), "E&xit")->trigger();
+  EXPECT_FALSE(win().isVisible());
+  auto& stored = session->settings;
+  EXPECT_EQ(stored.GetSetting(kTitle, "Settings", "Path", "?"), "/data/units/");
+  EXPECT_EQ(stored.GetSetting(kTitle, "Settings", "MainWidth", "?"), "12000");
+  EXPECT_EQ(stored.GetSetting(kTitle, "Settings", "MainHeight", "?"), "9000");
+}
+
+}  // namespace
+}  // namespace zu10::test

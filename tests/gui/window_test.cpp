@@ -1,0 +1,146 @@
+// The window's structure: title, tabs, menu, and one widget per control in
+// its container at its place.
+#include <QAction>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextBrowser>
+#include <QTimer>
+
+#include "WindowFixture.h"
+#include "gui/FormStyle.h"
+
+namespace zu10::test {
+namespace {
+
+using Window = WindowFixture;
+
+QStringList ShownTabs(QTabWidget* tabs) {
+  QStringList shown;
+  for (int i = 0; i < tabs->count(); ++i)
+    if (tabs->isTabVisible(i)) shown << tabs->tabText(i);
+  return shown;
+}
+
+TEST_F(Window, TitleTabsAndHiddenControls) {
+  EXPECT_EQ(win().windowTitle(), "ZU10-Zez 2.0");
+  EXPECT_EQ(win().size(), QSize(800, 600));
+  auto* outer = widget<QTabWidget>("SSTab1");
+  EXPECT_EQ(ShownTabs(outer), QStringList({"Info", "General", "Inputs", "Battery", "Eng", "Help"}));
+  EXPECT_EQ(outer->currentIndex(), 0);
+  auto* zones = widget<QTabWidget>("SSTab2");
+  EXPECT_EQ(zones->tabPosition(), QTabWidget::East);
+  EXPECT_EQ(ShownTabs(zones), QStringList({"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}));
+  EXPECT_TRUE(widget("txtDebugStatement")->isHidden());
+  EXPECT_TRUE(widget("cmdReset")->isHidden());
+  EXPECT_EQ(widget<QLabel>("lblConnected")->text(), "Disconnected");
+  EXPECT_EQ(widget<QLabel>("lblConnected")->palette().color(QPalette::Window), QColor(255, 0, 0));
+  EXPECT_EQ(widget<QLabel>("lblVersion")->text(), "Version: 2.0.0");
+  auto* help = widget<QTextBrowser>("RichTextBox1");
+  EXPECT_TRUE(help->isReadOnly());
+  EXPECT_TRUE(help->toPlainText().startsWith("Generally ..."));
+}
+
+TEST_F(Window, FileMenuItemsAndShortcuts) {
+  const auto menus = win().menuBar()->actions();
+  ASSERT_EQ(menus.size(), 1);
+  EXPECT_EQ(menus[0]->text(), "&File");
+  QStringList items;
+  for (QAction* a : menus[0]->menu()->actions())
+    items << (a->isSeparator() ? QString("-") : a->text() + " " + a->shortcut().toString());
+  EXPECT_EQ(items, QStringList({"&New Ctrl+N", "&Open Ctrl+O", "&Save Ctrl+S", "Save &As Ctrl+A",
+                                "-", "&Report Ctrl+R", "-", "E&xit "}));
+}
+
+// Every control has a widget of its kind, named after it, inside the widget
+// of its container, at its place, with its state.
+TEST_F(Window, EveryControlIsDrawnInItsContainerAtItsPlace) {
+  FormView& view = win().view();
+  int drawn = 0;
+  for (Control* c : f().AllControls()) {
+    SCOPED_TRACE(c->name() + " " + std::to_string(c->index()));
+    if (dynamic_cast<MenuItem*>(c)) continue;  // menu actions: see the menu test
+    if (dynamic_cast<Timer*>(c)) {
+      EXPECT_NE(win().findChild<QTimer*>(FormView::ObjectName(*c)), nullptr);
+      continue;
+    }
+    QWidget* w = view.Widget(*c);
+    ASSERT_NE(w, nullptr);
+    ++drawn;
+    EXPECT_EQ(w->objectName(), FormView::ObjectName(*c));
+    QWidget* container = c->parent() ? view.Widget(*c->parent()) : win().centralWidget();
+    auto* tabs = dynamic_cast<TabControl*>(c->parent());
+    if (tabs)
+      EXPECT_EQ(w->parentWidget(), view.Page(*tabs, c->parentPage()));
+    else
+      EXPECT_EQ(w->parentWidget(), container);
+    // Positions count from the container; the Info page's controls count
+    // from the tab control's corner, the other pages' from the page.
+    const bool fromCorner = tabs && c->parent()->name() == "SSTab1" && c->parentPage() == 0;
+    const QPoint at = fromCorner ? w->mapTo(container, QPoint()) : w->pos();
+    const Geometry& g = c->geometry();
+    EXPECT_EQ(at, QPoint(g.x, g.y));
+    EXPECT_EQ(w->width(), g.w);
+    // Wrapped labels grow to show all their text, and frames to hold them.
+    if (qobject_cast<QLabel*>(w) || qobject_cast<QGroupBox*>(w))
+      EXPECT_GE(w->height(), g.h);
+    else
+      EXPECT_EQ(w->height(), g.h);
+    if (auto* label = qobject_cast<QLabel*>(w); label && label->wordWrap()) {
+      EXPECT_GE(w->height(), w->heightForWidth(w->width()));
+      EXPECT_LE(w->geometry().bottom(), w->parentWidget()->height());
+    }
+    EXPECT_EQ(w->isHidden(), !c->visible());
+    EXPECT_EQ(w->isEnabledTo(w->parentWidget()), c->enabled());
+    EXPECT_EQ(w->toolTip().toStdString(), c->tooltip());
+  }
+  EXPECT_GT(drawn, 500);
+  // Lists that show the same value table share one model.
+  EXPECT_LT(view.SharedListModels(), 40);
+}
+
+// A page's widgets are made when it is first shown, from the controls'
+// state at that moment, and follow them from then on.
+TEST_F(Window, APageShownLateShowsTheCurrentState) {
+  f().txtBtyMsg.setText("Battery low at site 4");
+  f().chkBtyEnable.setValue(0);
+  f().lstBtyLvl.setListIndex(120);
+  ShowPage("SSTab1", kTabBattery);
+  EXPECT_EQ(widget<QLineEdit>("txtBtyMsg")->text(), "Battery low at site 4");
+  EXPECT_FALSE(widget<QCheckBox>("chkBtyEnable")->isChecked());
+  EXPECT_EQ(widget<QComboBox>("lstBtyLvl")->currentText(), "12.0");
+  // Clearing the box hid the call's controls before their widgets existed.
+  EXPECT_TRUE(widget("txtBtyMsg")->isHidden());
+  EXPECT_TRUE(widget("lstBtyRepTime")->isHidden());
+  f().chkBtyEnable.setValue(1);
+  EXPECT_TRUE(widget<QCheckBox>("chkBtyEnable")->isChecked());
+  EXPECT_FALSE(widget("txtBtyMsg")->isHidden());
+  EXPECT_TRUE(widget("txtBtyMsg")->isVisible());
+}
+
+TEST_F(Window, KindsAndFonts) {
+  EXPECT_NE(widget<QComboBox>("lstMode", 8), nullptr);
+  EXPECT_NE(widget<QCheckBox>("chkNOPage", 0), nullptr);
+  EXPECT_NE(widget<QRadioButton>("optLC5"), nullptr);
+  EXPECT_NE(widget<QLineEdit>("txtNCRIC", 9), nullptr);
+  EXPECT_NE(widget<QPushButton>("cmdCpyNO2NC", 3), nullptr);
+  EXPECT_NE(widget<QProgressBar>("pb100"), nullptr);
+  EXPECT_EQ(widget<QProgressBar>("pb100")->orientation(), Qt::Vertical);
+  EXPECT_EQ(widget<QGroupBox>("frmNO", 0)->title(),
+            QString::fromStdString(f().zone[0].frmNO.caption()));
+  // A bold frame caption leaves the frame's contents in the window's font.
+  EXPECT_TRUE(widget("frmNO", 0)->property(kCaptionFontProperty).value<QFont>().bold());
+  EXPECT_FALSE(widget("chkNOFirstOnly", 0)->font().bold());
+  EXPECT_DOUBLE_EQ(widget("lblConnected")->font().pointSizeF(), 12);
+  EXPECT_TRUE(widget<QLineEdit>("txtFileName")->isReadOnly());
+  EXPECT_FALSE(qobject_cast<QLabel*>(widget("Image2"))->pixmap().isNull());
+  EXPECT_FALSE(qobject_cast<QLabel*>(widget("Image1"))->pixmap().isNull());
+}
+
+}  // namespace
+}  // namespace zu10::test

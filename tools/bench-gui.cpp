@@ -1,0 +1,276 @@
+// bench-gui: times the Qt window.
+//
+//   bench-gui [RUNS]
+//
+// 1. Start-up until the window is shown, and the memory held then, against
+//    a bare Qt window showing an empty 800 x 600 form, each measured in fresh
+//    processes of this program started alternately (RUNS each, default 7).
+// 2. Interpreting a full pair of unit images into the shown window (every
+//    setting away from its default, the burglar-alarm scheme on): the
+//    codec, every handler it runs and every widget update, then the repaint.
+//
+// Goals: start-up within 2x the bare window's time and 1.5x its memory;
+// interpretation within 37.8 ms.
+#include <QApplication>
+#include <QMainWindow>
+#include <QProcess>
+#include <QWindow>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "codec/EEpromLayout.h"
+#include "codec/StoreLayout.h"
+#include "codec/Tables.h"
+#include "gui/FormView.h"
+#include "gui/Session.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+long ResidentKb() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  long kb = 0;
+  while (status >> key) {
+    if (key == "VmRSS:") {
+      status >> kb;
+      return kb;
+    }
+    status.ignore(1 << 12, '\n');
+  }
+  return kb;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Runs the event loop until the window is on the screen (at most 10 s).
+bool WaitExposed(QWidget& window) {
+  const auto until = Clock::now() + std::chrono::seconds(10);
+  while (!(window.windowHandle() && window.windowHandle()->isExposed())) {
+    if (Clock::now() > until) return false;
+    QApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+  return true;
+}
+
+// Notes the first paint event of a window.
+class FirstPaint : public QObject {
+ public:
+  explicit FirstPaint(QWidget* w) { w->installEventFilter(this); }
+  bool painted = false;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    painted |= e->type() == QEvent::Paint;
+    return false;
+  }
+};
+
+// Shows the window and waits for its first paint; prints the monotonic
+// time then (ns) and the resident memory (kB).
+int ShowAndReport(QWidget& window) {
+  FirstPaint paint(&window);
+  window.show();
+  if (!WaitExposed(window)) return 1;
+  while (!paint.painted) QApplication::processEvents(QEventLoop::AllEvents, 10);
+  const auto ns =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+  std::printf("%lld %ld\n", static_cast<long long>(ns), ResidentKb());
+  std::fflush(stdout);
+  return 0;
+}
+
+int ChildBare(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QMainWindow window;
+  window.setCentralWidget(new QWidget);
+  window.resize(800, 600);
+  return ShowAndReport(window);
+}
+
+int ChildWindow(int argc, char** argv) {
+  QApplication app(argc, argv);
+  zu10::OfflineSession session("none");
+  return ShowAndReport(*session.window);
+}
+
+struct StartUp {
+  std::vector<double> ms;
+  std::vector<double> kb;
+};
+
+bool RunChild(const QString& self, const char* mode, StartUp& into) {
+  QProcess child;
+  const auto start = Clock::now();
+  child.start(self, {mode});
+  if (!child.waitForFinished(60000) || child.exitCode() != 0) return false;
+  long long shownNs = 0;
+  long kb = 0;
+  if (std::sscanf(child.readAllStandardOutput().constData(), "%lld %ld", &shownNs, &kb) != 2)
+    return false;
+  const auto startNs =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch()).count();
+  into.ms.push_back(static_cast<double>(shownNs - startNs) / 1e6);
+  into.kb.push_back(static_cast<double>(kb));
+  return true;
+}
+
+// Every setting away from its default: zone 9 arms the burglar alarm, zone 10
+// is the tamper input, lists on random rows, check boxes random, RICs and
+// messages (80 characters, suited to the pager type) filled.
+void Configure(zu10::frmMain& f, uint32_t seed) {
+  std::mt19937 rng(seed);
+  auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+  auto select = [](zu10::ListBox& box, int32_t code) {
+    for (int i = 0; i < box.count(); ++i)
+      if (box.row(i).code == code) return box.setListIndex(i);
+  };
+  select(f.lstMode[8], zu10::kModeBAArmedClose);
+  select(f.lstMode[9], zu10::kModeTamperClose);
+  for (int k = 7; k >= 0; --k) f.lstMode[k].setListIndex(pick(f.lstMode[k].count()));
+  for (const zu10::SettingEntry& e : zu10::Settings::Registry()) {
+    const std::string name = e.name;
+    if (name == "lstMode" || name == "txtTempCal") continue;
+    for (int k = 0; k < (e.zone ? 10 : 1); ++k) {
+      zu10::Control& c = e.get(f, k);
+      if (auto* list = dynamic_cast<zu10::ListBox*>(&c)) list->setListIndex(pick(list->count()));
+      if (auto* check = dynamic_cast<zu10::CheckBox*>(&c)) check->setValue(pick(2));
+    }
+  }
+  for (const zu10::SettingEntry& e : zu10::Settings::Registry()) {
+    const std::string name = e.name;
+    if (name.rfind("txt", 0) != 0 || name == "txtTempCal") continue;
+    for (int k = 0; k < (e.zone ? 10 : 1); ++k) {
+      auto& text = dynamic_cast<zu10::TextBox&>(e.get(f, k));
+      if (name.find("RIC") != std::string::npos) {
+        const std::string n = std::to_string(pick(2000000));
+        text.setText(std::string(7 - n.size(), '0') + n);
+      } else {
+        const std::string set = "0123456789AU -[]";
+        std::string msg;
+        for (int i = 0; i < 80; ++i)
+          msg += set[static_cast<size_t>(pick(static_cast<int>(set.size())))];
+        text.setText(msg);
+      }
+    }
+  }
+  zu10::PackEEprom(f);
+  zu10::PackStore(f);
+}
+
+// Every setting's state as text.
+std::vector<std::string> Snapshot(zu10::frmMain& f) {
+  std::vector<std::string> out;
+  for (const zu10::SettingEntry& e : zu10::Settings::Registry()) {
+    for (int k = 0; k < (e.zone ? 10 : 1); ++k) {
+      zu10::Control& c = e.get(f, k);
+      if (auto* list = dynamic_cast<zu10::ListBox*>(&c)) out.push_back(list->text());
+      if (auto* check = dynamic_cast<zu10::CheckBox*>(&c))
+        out.push_back(std::to_string(check->value()));
+      if (auto* text = dynamic_cast<zu10::TextBox*>(&c)) out.push_back(text->text());
+    }
+  }
+  return out;
+}
+
+int Interpretation(int argc, char** argv) {
+  QApplication app(argc, argv);
+  zu10::OfflineSession session("none");
+  zu10::frmMain& f = session.form;
+  session.window->show();
+  if (!WaitExposed(*session.window)) return 1;
+  session.window->view().BuildAll();  // every page's widgets take part
+  f.SSTab1.setTab(zu10::kTabInputs);
+
+  struct Images {
+    zu10::EEprom eeprom;
+    zu10::Store store;
+  };
+  std::vector<Images> images;
+  for (uint32_t seed : {11u, 29u}) {
+    f.ClearForm();
+    Configure(f, seed);
+    images.push_back({f.EEpromImage, f.StoreImage});
+  }
+  f.SSTab2.setTab(8);
+  QApplication::processEvents();
+
+  std::vector<std::vector<std::string>> states;
+  std::vector<double> interpret, withPaint;
+  for (int run = 0; run < 40; ++run) {
+    const Images& im = images[static_cast<size_t>(run % 2)];
+    f.EEpromImage = im.eeprom;
+    f.StoreImage = im.store;
+    const auto t0 = Clock::now();
+    zu10::InterpretEEprom(f);
+    zu10::InterpretStore(f);
+    const auto t1 = Clock::now();
+    QApplication::processEvents();  // the repaint of what changed
+    const auto t2 = Clock::now();
+    if (run < 2) states.push_back(Snapshot(f));
+    if (run < 4) continue;  // warm-up
+    interpret.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    withPaint.push_back(std::chrono::duration<double, std::milli>(t2 - t0).count());
+  }
+  std::printf(
+      "interpret full images into the shown window: median %.2f ms, max %.2f ms "
+      "(goal <= 37.8 ms); with the repaint: median %.2f ms\n",
+      Median(interpret), *std::max_element(interpret.begin(), interpret.end()), Median(withPaint));
+  int changed = 0;
+  for (size_t i = 0; i < states[0].size(); ++i) changed += states[0][i] != states[1][i];
+  std::printf(
+      "settings that change from one image to the other: %d of %zu; shared list models: "
+      "%d\n",
+      changed, states[0].size(), session.window->view().SharedListModels());
+  return Median(interpret) <= 37.8 ? 0 : 3;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+      qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  const std::string mode = argc > 1 ? argv[1] : "";
+  if (mode == "--child-bare") return ChildBare(argc, argv);
+  if (mode == "--child-window") return ChildWindow(argc, argv);
+
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+  StartUp bare, window;
+  {
+    QCoreApplication core(argc, argv);
+    const QString exe = QCoreApplication::applicationFilePath();
+    for (int i = 0; i < runs; ++i) {
+      if (!RunChild(exe, "--child-bare", bare) || !RunChild(exe, "--child-window", window)) {
+        std::fprintf(stderr, "a child run failed\n");
+        return 1;
+      }
+    }
+  }
+  const double tb = Median(bare.ms), tw = Median(window.ms);
+  const double mb = Median(bare.kb), mw = Median(window.kb);
+  std::printf("platform: %s, %d runs each\n",
+              qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
+                  ? "default"
+                  : qgetenv("QT_QPA_PLATFORM").constData(),
+              runs);
+  std::printf(
+      "start-up to shown: bare window %.1f ms, zu10-zez window %.1f ms, ratio %.2f "
+      "(goal <= 2)\n",
+      tb, tw, tw / tb);
+  std::printf(
+      "resident memory when shown: bare %.0f kB, zu10-zez %.0f kB, ratio %.2f "
+      "(goal <= 1.5)\n",
+      mb, mw, mw / mb);
+  const int rc = Interpretation(argc, argv);
+  return rc ? rc : (tw / tb <= 2 && mw / mb <= 1.5 ? 0 : 3);
+}
