@@ -4,7 +4,7 @@
 // The goal is 1.05 times the wire time, plus the unit's packet write time for
 // the Write.
 //
-//   bench-link [--runs N] [--packet-ms MS]
+//   bench-link [--runs N] [--packet-ms MS] [--normal-priority]
 #include <pthread.h>
 #include <sched.h>
 
@@ -65,12 +65,15 @@ bool Report(const char* name, std::vector<double> times, double wire, double lim
 int main(int argc, char** argv) {
   int runs = 5;
   double packetMs = 5;
-  for (int i = 1; i + 1 < argc; i += 2) {
+  bool normalPriority = false;
+  for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    if (arg == "--runs")
-      runs = std::max(1, std::atoi(argv[i + 1]));
-    else if (arg == "--packet-ms")
-      packetMs = std::atof(argv[i + 1]);
+    if (arg == "--normal-priority")
+      normalPriority = true;
+    else if (arg == "--runs" && i + 1 < argc)
+      runs = std::max(1, std::atoi(argv[++i]));
+    else if (arg == "--packet-ms" && i + 1 < argc)
+      packetMs = std::atof(argv[++i]);
   }
 
   zu10::SimConfig config;
@@ -82,7 +85,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench-link: no pseudo-terminal: %s\n", error.c_str());
     return 1;
   }
-  const bool realTime = RealTime();  // the server's thread inherits it
+  const bool realTime = !normalPriority && RealTime();  // the server's thread inherits it
   server.Start();
 
   zu10::ScriptedDialogs dialogs;
