@@ -456,8 +456,11 @@ class PictureBinder : public Binder {
     if (name.find('.') == std::string::npos) name += ".svg";
     QSvgRenderer svg(":/pictures/" + Q(name));
     if (!svg.isValid()) return;
-    // Keep the picture's proportions, centred in the control.
-    QSizeF fit = QSizeF(svg.defaultSize()).scaled(QSizeF(size), Qt::KeepAspectRatio);
+    // The picture at its own size, centred; scaled down (keeping its
+    // proportions) only when the control is smaller.
+    QSizeF fit = svg.defaultSize();
+    if (fit.width() > size.width() || fit.height() > size.height())
+      fit = fit.scaled(QSizeF(size), Qt::KeepAspectRatio);
     const qreal dpr = w_->devicePixelRatioF();
     QPixmap pm((fit * dpr).toSize());
     pm.setDevicePixelRatio(dpr);
