@@ -1,5 +1,6 @@
 #include "gui/FieldEdit.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -31,6 +32,20 @@ int FieldEdit::KeyCode(const QKeyEvent& event) {
   if (c.isHighSurrogate() && text.size() > 1)
     return static_cast<int>(QChar::surrogateToUcs4(c, text.at(1)));
   return c.unicode();
+}
+
+bool FieldEdit::event(QEvent* event) {
+  // The window's menu shortcuts work in every field (Ctrl+A is Save As, not
+  // the field's select-all): a key that one of them takes is left to it.
+  if (event->type() == QEvent::ShortcutOverride) {
+    const QKeySequence keys(static_cast<QKeyEvent*>(event)->keyCombination());
+    for (const QAction* a : window()->findChildren<QAction*>())
+      if (a->isEnabled() && !a->shortcut().isEmpty() && a->shortcut() == keys) {
+        event->ignore();
+        return true;
+      }
+  }
+  return QLineEdit::event(event);
 }
 
 void FieldEdit::keyPressEvent(QKeyEvent* event) {

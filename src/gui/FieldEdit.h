@@ -34,6 +34,7 @@ class FieldEdit : public QLineEdit {
   bool MayLeave();
 
  protected:
+  bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   bool focusNextPrevChild(bool next) override;
   void focusInEvent(QFocusEvent* event) override;

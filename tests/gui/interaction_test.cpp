@@ -185,6 +185,17 @@ TEST_F(Interaction, ChangesRunTheirHandlerOnce) {
   EXPECT_EQ(type.listIndex(), 0);
 }
 
+// The menu's shortcuts reach it from inside a field: Ctrl+A is Save As.
+TEST_F(Interaction, MenuShortcutsWorkInsideFields) {
+  ShowPage("SSTab1", kTabBattery);
+  auto* msg = widget<QLineEdit>("txtBtyMsg");
+  msg->setFocus();
+  QTest::keyClick(msg, Qt::Key_A, Qt::ControlModifier);
+  ASSERT_EQ(dialogs().fileRequests.size(), 1u);
+  EXPECT_EQ(dialogs().fileRequests[0].title, "Save Configuration File");
+  EXPECT_EQ(msg->text(), "Warning: Low Battery");
+}
+
 TEST_F(Interaction, ExitClosesTheWindowAndStoresTheSettings) {
   f().LastPath = "/data/units/";
   MenuItemAction(win(), "E&xit")->trigger();
