@@ -24,6 +24,7 @@
 #include "gui/FieldRules.h"
 #include "gui/FormStyle.h"
 #include "gui/FormView.h"
+#include "gui/HandlerScope.h"
 #include "gui/ListCombo.h"
 #include "gui/Look.h"
 
@@ -185,6 +186,7 @@ class TabBinder : public Binder {
     if (Presentation(c) == Shown::TabsEast) w_->setTabPosition(QTabWidget::East);
     w_->setUsesScrollButtons(false);
     QObject::connect(w_, &QTabWidget::currentChanged, w_, [this](int i) {
+      const HandlerScope handler;
       if (i >= 0 && i < tabs_.count()) tabs_.setTab(i);
     });
   }
@@ -225,6 +227,7 @@ class ComboBinder : public Binder {
       : Binder(v, c), list_(c), w_(Named(new ListCombo(parent), c)) {
     w_->setMaxVisibleItems(16);
     QObject::connect(w_, &QComboBox::activated, w_, [this](int i) {
+      const HandlerScope handler;
       if (i != list_.listIndex()) list_.setListIndex(i);
     });
   }
@@ -256,6 +259,7 @@ class CheckBinder : public Binder {
   CheckBinder(FormView& v, CheckBox& c, QWidget* parent)
       : Binder(v, c), check_(c), w_(Named(new QCheckBox(parent), c)) {
     QObject::connect(w_, &QCheckBox::clicked, w_, [this](bool on) {
+      const HandlerScope handler;
       check_.setValue(on ? 1 : 0);
       Sync();
     });
@@ -283,6 +287,7 @@ class OptionBinder : public Binder {
     // The core keeps the group exclusive; the button only shows its value.
     w_->setAutoExclusive(false);
     QObject::connect(w_, &QRadioButton::clicked, w_, [this] {
+      const HandlerScope handler;
       if (!option_.value()) option_.setValue(true);
       Sync();
     });
@@ -308,6 +313,7 @@ class EditBinder : public Binder {
   EditBinder(FormView& v, TextBox& c, QWidget* parent)
       : Binder(v, c), box_(c), w_(Named(new FieldEdit(parent), c)) {
     w_->userText = [this](const QString& text) {
+      const HandlerScope handler;
       text_ = text.toStdString();
       box_.setText(text_);
     };
@@ -348,7 +354,10 @@ class ButtonBinder : public Binder {
   ButtonBinder(FormView& v, PushButton& c, QWidget* parent)
       : Binder(v, c), button_(c), w_(Named(new QPushButton(parent), c)) {
     w_->setAutoDefault(false);
-    QObject::connect(w_, &QPushButton::clicked, w_, [this] { button_.click(); });
+    QObject::connect(w_, &QPushButton::clicked, w_, [this] {
+      const HandlerScope handler;
+      button_.click();
+    });
   }
   QWidget* widget() const override { return w_; }
   void Sync() override {
@@ -375,7 +384,10 @@ class MenuBinder : public Binder {
       action_->setObjectName(FormView::ObjectName(c));
       action_->setSeparator(c.separator);
       parentMenu->addAction(action_);
-      QObject::connect(action_, &QAction::triggered, action_, [this] { item_.click(); });
+      QObject::connect(action_, &QAction::triggered, action_, [this] {
+        const HandlerScope handler;
+        item_.click();
+      });
     }
   }
   QWidget* widget() const override { return menu_; }
@@ -424,7 +436,11 @@ class TimerBinder : public Binder {
  public:
   TimerBinder(FormView& v, Timer& c) : Binder(v, c), timer_(c), t_(new QTimer(&v)) {
     t_->setObjectName(FormView::ObjectName(c));
-    QObject::connect(t_, &QTimer::timeout, t_, [this] { timer_.tick(); });
+    QObject::connect(t_, &QTimer::timeout, t_, [this] {
+      if (HandlerScope::Running()) return;  // a tick inside another handler is skipped
+      const HandlerScope handler;
+      timer_.tick();
+    });
   }
   QWidget* widget() const override { return nullptr; }
   void Sync() override {

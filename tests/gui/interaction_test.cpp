@@ -196,6 +196,23 @@ TEST_F(Interaction, MenuShortcutsWorkInsideFields) {
   EXPECT_EQ(msg->text(), "Warning: Low Battery");
 }
 
+// A message box inside a handler runs an event loop of its own; the
+// connection timer must not start its probe in the middle of that handler.
+TEST_F(Interaction, TimerTicksWaitWhileAHandlerRuns) {
+  int ticks = 0, ticksInside = -1;
+  f().tmrConnect.onTimer = [&] { ++ticks; };
+  f().tmrConnect.interval = 5;
+  f().tmrConnect.setEnabled(true);
+  f().zone[0].cmdCpyNO2NC.onClick = [&] {
+    QTest::qWait(60);  // as a message box would
+    ticksInside = ticks;
+  };
+  widget<QPushButton>("cmdCpyNO2NC", 0)->click();
+  EXPECT_EQ(ticksInside, 0);
+  QTest::qWait(60);
+  EXPECT_GT(ticks, 0);
+}
+
 TEST_F(Interaction, ExitClosesTheWindowAndStoresTheSettings) {
   f().LastPath = "/data/units/";
   MenuItemAction(win(), "E&xit")->trigger();

@@ -3,17 +3,20 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QTimer>
 
 #include "WindowFixture.h"
 #include "gui/FormStyle.h"
+#include "link/FtDevice.h"
 
 namespace zu10::test {
 namespace {
@@ -140,6 +143,29 @@ TEST_F(Window, KindsAndFonts) {
   EXPECT_TRUE(widget<QLineEdit>("txtFileName")->isReadOnly());
   EXPECT_FALSE(qobject_cast<QLabel*>(widget("Image2"))->pixmap().isNull());
   EXPECT_FALSE(qobject_cast<QLabel*>(widget("Image1"))->pixmap().isNull());
+}
+
+// The stored position is used while the window's title bar stays on a
+// screen; otherwise the window opens at the screen's corner.
+TEST(WindowPlacement, StoredPositionOnlyWhenOnAScreen) {
+  struct Case {
+    const char* left;  // twips, as stored
+    const char* top;
+    QPoint expected;
+  };
+  const QPoint corner = QGuiApplication::primaryScreen()->availableGeometry().topLeft();
+  for (const Case& c : {Case{"1500", "750", QPoint(100, 50)}, Case{"150000", "0", corner},
+                        Case{"0", "-30000", corner}}) {
+    ScriptedDialogs dialogs;
+    OfflineSession::QuietSettings settings;
+    FixedClock clock;
+    settings.SaveSetting(kTitle, "Settings", "MainLeft", c.left);
+    settings.SaveSetting(kTitle, "Settings", "MainTop", c.top);
+    frmMain form({dialogs, settings, clock, MakeDevice("none")});
+    auto window = OpenMainWindow(form);
+    EXPECT_EQ(window->pos(), c.expected) << c.left << " " << c.top;
+    window->close();
+  }
 }
 
 }  // namespace
