@@ -12,6 +12,10 @@ Session::Session(CliDialogs& dialogs, Clock& clock, std::unique_ptr<FtDevice> de
   started_ = Run(Step::Prepare, [this] { form_->Form_Load(); });
 }
 
+Session::~Session() {
+  if (started_) form_->Form_Unload();
+}
+
 bool Session::Run(Step step, const std::function<void()>& action) {
   const std::size_t boxesBefore = dialogs_.boxes.size();
   const std::size_t reportsBefore = Reporter().reports().size();

@@ -23,6 +23,11 @@ class Session {
   // A press of a button that the window does not offer is told on err.
   Session(CliDialogs& dialogs, Clock& clock, std::unique_ptr<FtDevice> device, std::ostream& err);
 
+  // Shuts the window down (Form_Unload), which also releases the error reporter.
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
   frmMain& form() { return *form_; }
   // False when start-up failed.
   bool started() const { return started_; }

@@ -34,7 +34,7 @@ bool Context::Exists(const std::string& path) {
 namespace {
 
 // The program-wide error reporter for the length of one run; it asks through
-// the run's dialogs, which answer no.
+// the run's dialogs, which answer no. A window's shut-down releases it too.
 class ReporterScope {
  public:
   ReporterScope(Dialogs& dialogs, Environment& env) {
@@ -54,6 +54,9 @@ int Run(const std::vector<std::string>& args, Environment& env) {
       "Reads, writes, verifies and tunes Lumacor-5 and Lumacor-10 paging transmitters, "
       "and reports, shows, compares and makes their configuration files.",
       "zu10"};
+  app.set_version_flag("--version", "zu10 " + std::to_string(kVersionMajor) + "." +
+                                        std::to_string(kVersionMinor) + "." +
+                                        std::to_string(kVersionRevision));
   app.require_subcommand(1);
   app.fallthrough();
   std::string link;

@@ -36,10 +36,14 @@ TEST_F(CliUsage, BadCommandLinesExitWithTwoAndTouchNoUnit) {
   EXPECT_TRUE(unit->unit().received.empty());
 }
 
-TEST_F(CliUsage, HelpExitsWithZero) {
-  CliResult r = Run({"--help"});
-  EXPECT_EQ(r.status, 0);
-  EXPECT_NE(r.out.find("Usage: zu10"), std::string::npos);
+TEST_F(CliUsage, HelpAndVersionExitWithZero) {
+  for (const auto& [option, text] : std::vector<std::pair<std::string, std::string>>{
+           {"--help", "Usage: zu10"}, {"--version", "zu10 2.0.0\n"}}) {
+    CliResult r = Run({option});
+    EXPECT_EQ(r.status, 0) << option;
+    EXPECT_NE(r.out.find(text), std::string::npos) << option << r.out;
+  }
+  EXPECT_TRUE(links.empty());
 }
 
 TEST_F(CliUsage, LinkOptionWinsOverTheEnvironment) {
