@@ -130,6 +130,7 @@ TEST(SimUnit, RefusedPacketEndsTheWriteUnstored) {
   SimConfig config;
   config.faults.refusePacket = 10;  // the third store packet of the current layout
   SimUnit unit(config);
+  const uint8_t factory = unit.store[64 * 2];
   Send(unit, "!");
   Send(unit, std::string(10 * 64, '\x42'));
   auto out = Drain(unit);
@@ -137,7 +138,7 @@ TEST(SimUnit, RefusedPacketEndsTheWriteUnstored) {
   expected.back() = SimUnit::kNak;
   EXPECT_EQ(out, expected);
   EXPECT_EQ(unit.store[64 * 2 - 1], 0x42);
-  EXPECT_EQ(unit.store[64 * 2], 0);
+  EXPECT_EQ(unit.store[64 * 2], factory);
   Send(unit, "R");
   EXPECT_EQ(unit.resets, 1);
 }

@@ -244,6 +244,23 @@ TEST_F(UnitCommands, ReadFillsTheImagesAndTheWindow) {
 
 // The bar's value follows every byte; the view is asked to repaint only when
 // the whole percentage changes.
+TEST_F(UnitCommands, FactoryUnitReadsWithoutErrors) {
+  // Someone trying the program on the simulated unit reads a blank unit first.
+  for (bool old : {false, true}) {
+    SimConfig c;
+    c.oldLayout = old;
+    Reopen(c);
+    Connect();
+    Reporter().clear();
+    w().cmdGet_Click();
+    EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.boxes[0].text;
+    EXPECT_TRUE(Reporter().reports().empty()) << Reporter().reports()[0].procedure;
+    EXPECT_EQ(w().txtSrvRIC.text(), "0000000");
+    EXPECT_EQ(w().lstNCFunc[9].text(), "A");
+    EXPECT_EQ(w().txtNOMsg[0].text(), "");
+  }
+}
+
 TEST_F(UnitCommands, ReadRepaintsTheBarOncePerPercent) {
   UnitHoldsWindowSettings();
   Connect();

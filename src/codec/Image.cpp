@@ -90,8 +90,12 @@ std::string DisplayEEprom(const EEprom& image) {
   std::string out;
   out.reserve(16 * (6 + 32 * 3 + 1));
   for (int row = 0; row < 16; ++row) {
-    out += Hex4(row * 32) + ":";
-    for (int i = 0; i < 32; ++i) out += " " + Hex2(image[row * 32 + i]);
+    out += Hex4(row * 32);
+    out += ':';
+    for (int i = 0; i < 32; ++i) {
+      out += ' ';
+      out += Hex2(image[row * 32 + i]);
+    }
     out += "\n";
   }
   return out;

@@ -23,6 +23,17 @@ void SimUnit::ResetMemories() {
   eeprom.fill(0);
   persistent.fill(0);
   store.fill(0);
+  // A unit fresh from the factory holds a blank call in every slot (alpha,
+  // 512 baud, RIC 0000000, function A, no message) and the store marker, so
+  // that reading it gives a configuration the window can show.
+  constexpr int kSlots[] = {0,    128,  256,  384,  512,  640,  768,  896,  1024,
+                            1152, 1280, 1408, 1536, 1664, 1792, 1920, 2048, 2176,
+                            2304, 2432, 2560, 2688, 2816};
+  for (int slot : kSlots) {
+    const std::string blank = "AN0000000A";
+    std::copy(blank.begin(), blank.end(), store.begin() + slot);
+  }
+  std::copy(std::begin(kMarker), std::end(kMarker), store.begin() + 2944);
   if (config.oldLayout) return;
   std::copy(std::begin(kMarker), std::end(kMarker), eeprom.begin() + 440);
   std::fill(eeprom.begin() + 444, eeprom.begin() + 448, 255);

@@ -59,7 +59,8 @@ class SimUnit {
   // file is missing or short.
   bool LoadMemories(const std::string& path);
   bool SaveMemories(const std::string& path) const;
-  // Factory contents: zeros, with the layout marker and fill of the current layout.
+  // Factory contents: a blank call in every store slot, the rest zeros, with
+  // the layout marker and fill of the current layout.
   void ResetMemories();
 
   // Bytes the unit sends of its own accord, from atUs on.
