@@ -16,7 +16,7 @@ namespace zu10::test {
 namespace {
 namespace fs = std::filesystem;
 
-TEST(LinkBackends, SpecificationPicksTheBackend) {
+TEST(LinkBackends, LinkSettingPicksTheBackend) {
   struct Case {
     const char* spec;
     bool found;

@@ -21,9 +21,9 @@ struct Environment {
   std::ostream& out;
   std::ostream& err;
   Clock& clock;
-  // Makes the device that a link specification names.
+  // Makes the device that a link setting names.
   std::function<std::unique_ptr<FtDevice>(const std::string&)> makeDevice;
-  // The link specification of ZU10_LINK ("auto" when unset); --link wins over it.
+  // The link setting of ZU10_LINK ("auto" when unset); --link wins over it.
   std::string linkFromEnvironment = "auto";
   // The error reporter's log file; empty for none.
   std::string logPath;

@@ -1,5 +1,5 @@
 // The hardware backends of FtDevice, one per way of reaching the unit's chip.
-// The selector MakeDevice (FtDevice.h) picks one by the link specification.
+// The selector MakeDevice (FtDevice.h) picks one by the link setting.
 #pragma once
 
 #include <chrono>

@@ -1,5 +1,5 @@
 // The simulated unit's settings as text: "key" or "key=value" items, as given
-// after "sim:" in a link specification (comma-separated) or as options of the
+// after "sim:" in a link setting (comma-separated) or as options of the
 // pseudo-terminal server. Keys: model=LC5|VI10, layout=old|current, locked,
 // baud=N, packet-ms=MS, bad-check=main|store|persistent, stop-after=N,
 // refuse-packet=N, no-probe-answer, no-version, foreign-id, noise=HEX, babble,

@@ -119,7 +119,7 @@ class CliTest : public ::testing::Test {
   FixedClock clock;
   TempDir temp;
   std::unique_ptr<SimDevice> unit = std::make_unique<SimDevice>(Unit(SimModel::VI10));
-  std::vector<std::string> links;  // every link specification asked for
+  std::vector<std::string> links;  // every link setting asked for
 };
 
 }  // namespace zu10::test
