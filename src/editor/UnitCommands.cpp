@@ -68,6 +68,22 @@ class Progress {
   int shown_ = 0;
 };
 
+// What every transfer starts with: the block sizes of the layout in force, the
+// progress bar from 0 (4608 bytes in all under the old layout) and the busy caption.
+struct Transfer {
+  Transfer(frmMain& f, const char* caption, int currentLayoutTotal)
+      : old(f.OldEEpromLayout),
+        mainBytes(old ? kOldMain : kCurrentMain),
+        storeBytes(old ? kStoreSize : kCurrentStoreSize),
+        progress(f.pb100, old ? 4608 : currentLayoutTotal) {
+    f.lblBusy.setCaption(caption);
+    f.lblBusy.refresh();
+  }
+  const bool old;
+  const int mainBytes, storeBytes;
+  Progress progress;
+};
+
 // Receives count bytes into dest, the first counting as `first` of the
 // progress. False when a byte did not come in time.
 bool ReceiveInto(FTDI& usb, uint8_t* dest, int count, int first, Progress& progress) {
@@ -283,12 +299,10 @@ void frmMain::cmdGet_Click() {
 
 void frmMain::GetEEpromAndStore() {
   Guard(kModule, "GetEEpromAndStore", [&] {
-    const bool old = OldEEpromLayout;
-    const int mainBytes = old ? kOldMain : kCurrentMain;
-    const int storeBytes = old ? kStoreSize : kCurrentStoreSize;
-    Progress progress(pb100, old ? 4608 : 4352);
-    lblBusy.setCaption("READING");
-    lblBusy.refresh();
+    Transfer t(*this, "READING", 4352);
+    const bool old = t.old;
+    const int mainBytes = t.mainBytes, storeBytes = t.storeBytes;
+    Progress& progress = t.progress;
     auto commsFailure = [&] {
       dialogs.MsgBox(
           "Comms failure while getting EEprom(s), please check Port, cables and connections",
@@ -346,12 +360,10 @@ void frmMain::cmdPut_Click() {
 
 void frmMain::PutEEprom() {
   Guard(kModule, "PutEEprom", [&] {
-    const bool old = OldEEpromLayout;
-    const int mainBytes = old ? kOldMain : kCurrentMain;
-    const int storeBytes = old ? kStoreSize : kCurrentStoreSize;
-    Progress progress(pb100, old ? 4608 : 4288);
-    lblBusy.setCaption("WRITING");
-    lblBusy.refresh();
+    Transfer t(*this, "WRITING", 4288);
+    const bool old = t.old;
+    const int mainBytes = t.mainBytes, storeBytes = t.storeBytes;
+    Progress& progress = t.progress;
     auto acknowledged = [&](int16_t timeoutMs) { return Usb.UsbRx(timeoutMs) == kAck; };
     // Sends a block in 64-byte packets, each answered by an acknowledgement.
     auto packets = [&](const uint8_t* data, int count, int progressBase, int16_t ackMs) {
@@ -400,12 +412,10 @@ void frmMain::cmdVerify_Click() {
 bool frmMain::VerifyEEpromAndStore() {
   bool result = true;
   const bool completed = Guard(kModule, "VerifyEEpromAndStore", [&] {
-    const bool old = OldEEpromLayout;
-    const int mainBytes = old ? kOldMain : kCurrentMain;
-    const int storeBytes = old ? kStoreSize : kCurrentStoreSize;
-    Progress progress(pb100, old ? 4608 : 4288);
-    lblBusy.setCaption("VERIFYING");
-    lblBusy.refresh();
+    Transfer t(*this, "VERIFYING", 4288);
+    const bool old = t.old;
+    const int mainBytes = t.mainBytes, storeBytes = t.storeBytes;
+    Progress& progress = t.progress;
     auto commsFailure = [&] {
       dialogs.MsgBox(
           "Comms failure while verifying EEprom(s), please check Port, cables and connections",
