@@ -50,14 +50,14 @@ TEST(BreakDownTest, EmptyPathLeavesTheOutputs) {
 TEST(ConfigFileTest, ExtensionNamesTheModelExactly) {
   struct Case {
     const char* extension;
-    FileModel model;
+    const UnitModel* model;
   };
-  for (const Case& c : std::initializer_list<Case>{{".LC5", FileModel::LC5},
-                                                   {".VI10", FileModel::VI10},
-                                                   {".lc5", FileModel::None},
-                                                   {".Vi10", FileModel::None},
-                                                   {".LC50", FileModel::None},
-                                                   {"", FileModel::None}})
+  for (const Case& c : std::initializer_list<Case>{{".LC5", &ModelOf(UnitType::LC5)},
+                                                   {".VI10", &ModelOf(UnitType::VI10)},
+                                                   {".lc5", nullptr},
+                                                   {".Vi10", nullptr},
+                                                   {".LC50", nullptr},
+                                                   {"", nullptr}})
     EXPECT_EQ(ModelOfExtension(c.extension), c.model) << c.extension;
 }
 

@@ -1,5 +1,5 @@
 // Link benchmark: a full Read and a full Write of the current layout through
-// the serial-port backend, against the simulated unit served on a
+// the unit protocol and the serial-port backend, with no window, against the simulated unit served on a
 // pseudo-terminal and paced like the real line (115200 baud, 10 bits a byte).
 // The goal is 1.05 times the wire time, plus the unit's packet write time for
 // the Write.
@@ -16,23 +16,23 @@
 #include <string>
 #include <vector>
 
-#include "editor/frmMain.h"
+#include "codec/Image.h"
 #include "errors/ErrorReporter.h"
 #include "link/FtDevice.h"
+#include "link/UnitProtocol.h"
 #include "ports/Clock.h"
 #include "ports/Dialogs.h"
-#include "ports/UserSettings.h"
 #include "sim/PtyServer.h"
 
 namespace {
-using zu10::frmMain;
 
 constexpr double kBaud = 115200;
 constexpr double kByteSeconds = 10 / kBaud;
-constexpr int kReadBytes = 448 + 2 + 3840 + 2 + 64 + 2;  // 4358, after "#" and "$"
-constexpr int kWriteBytes = 1 + 448 + 3840;              // 4289
-constexpr int kAcks = 1 + 7 + 60;                        // 68
-constexpr int kPackets = 7 + 60;                         // each stored by the unit
+constexpr bool kOld = false;                            // the current layout
+constexpr int kReadBytes = zu10::ReadTotal(kOld) + 3 * 2;  // 4358 with the check values
+constexpr int kPackets = zu10::WriteTotal(kOld) / zu10::kPacketSize;  // 67, each stored by the unit
+constexpr int kWriteBytes = 1 + zu10::WriteTotal(kOld);               // 4289, with "!"
+constexpr int kAcks = 1 + kPackets;                                   // 68
 
 // Asks for real-time scheduling of the calling thread, so that other work on
 // the machine does not stretch the round trips being measured.
@@ -89,14 +89,14 @@ int main(int argc, char** argv) {
   server.Start();
 
   zu10::ScriptedDialogs dialogs;
-  zu10::MemorySettings settings;
   zu10::FixedClock clock;
   zu10::GlobalErrorHandlerCreate(&dialogs, &clock, "");
   zu10::Reporter().traceEnabled = false;
-  frmMain form(zu10::Ports{dialogs, settings, clock, zu10::MakeDevice("tty:" + server.path())});
-  form.Form_Load();
-  form.cmdConnect_Click();
-  if (!form.UnitConnected) {
+  zu10::FTDI usb(zu10::MakeDevice("tty:" + server.path()), dialogs);
+  zu10::UnitProtocol unit(usb);
+  bool connected = unit.Open().done() && unit.Probe().done() && unit.Identify().done();
+  unit.Close();
+  if (!connected) {
     std::fprintf(stderr, "bench-link: the simulated unit did not connect\n");
     return 1;
   }
@@ -104,32 +104,34 @@ int main(int argc, char** argv) {
               server.path().c_str(), kBaud, packetMs, realTime ? "real-time" : "normal");
 
   // Each transfer is timed alone, after its identification, as the window runs it.
-  auto transfer = [&](const std::function<void()>& body) {
-    form.Usb.UsbOpen();
-    form.GetVersion();
-    const double t = Seconds(body);
-    form.Usb.UsbClose();
+  bool allDone = true;
+  auto transfer = [&](const std::function<zu10::LinkOutcome()>& body) {
+    unit.Open();
+    unit.Identify();
+    zu10::LinkOutcome outcome;
+    const double t = Seconds([&] { outcome = body(); });
+    unit.Close();
+    allDone = allDone && outcome.done();
     return t;
   };
   // The terminal's own round trip, for judging the Write's 68 round trips.
   std::vector<double> probes;
-  form.Usb.UsbOpen();
-  for (int i = 0; i < 50; ++i) {
-    probes.push_back(Seconds([&] {
-      form.Usb.UsbOutput(zu10::ByteText(0x14));
-      form.Usb.UsbRx(2500);
-    }));
-  }
-  form.Usb.UsbClose();
+  unit.Open();
+  for (int i = 0; i < 50; ++i) probes.push_back(Seconds([&] { unit.Probe(); }));
+  unit.Close();
   std::sort(probes.begin(), probes.end());
+  zu10::EEprom eeprom{};
+  zu10::Store store{};
   std::vector<double> reads, writes;
-  for (int r = 0; r < runs; ++r) reads.push_back(transfer([&] { form.GetEEpromAndStore(); }));
-  form.PackForCommand();
-  for (int r = 0; r < runs; ++r) writes.push_back(transfer([&] { form.PutEEprom(); }));
+  for (int r = 0; r < runs; ++r)
+    reads.push_back(transfer([&] { return unit.Read(eeprom, store, kOld, nullptr); }));
+  for (int r = 0; r < runs; ++r)
+    writes.push_back(transfer([&] { return unit.Write(eeprom, store, kOld, nullptr); }));
 
   server.Stop();
   server.Join();
-  if (!dialogs.boxes.empty()) {
+  if (!allDone || !dialogs.boxes.empty()) {
+    std::fprintf(stderr, "bench-link: a transfer failed\n");
     for (const auto& b : dialogs.boxes)
       std::fprintf(stderr, "bench-link: message: %s\n", b.text.c_str());
     return 1;

@@ -6,6 +6,7 @@
 
 #include "cli/Commands.h"
 #include "cli/SettingsView.h"
+#include "files/ConfigFile.h"
 #include "files/TextFile.h"
 
 namespace zu10::cli {
@@ -16,7 +17,7 @@ namespace {
 std::unique_ptr<Session> Opened(Context& c, const std::string& file) {
   if (!c.Exists(file)) return nullptr;
   auto s = c.FileSession();
-  if (!s->started() || !s->Open(file)) return nullptr;
+  if (!s->started() || !s->Open(file).done()) return nullptr;
   return s;
 }
 
@@ -45,10 +46,10 @@ class TemporaryFile {
 int ReportFile(Context& c, const std::string& file, const std::optional<std::string>& out) {
   auto s = Opened(c, file);
   if (!s) return kFailure;
-  if (out) return s->Report(*out) ? kSuccess : kFailure;
+  if (out) return s->Report(*out).done() ? kSuccess : kFailure;
   // Standard output gets the very bytes that the report file would hold.
   TemporaryFile temporary;
-  if (!s->Report(temporary.path())) return kFailure;
+  if (!s->Report(temporary.path()).done()) return kFailure;
   c.env.out << ReadWholeFile(temporary.path());
   return kSuccess;
 }
@@ -86,16 +87,17 @@ int DiffFiles(Context& c, const std::string& a, const std::string& b) {
 
 int NewFile(Context& c, const std::string& out, const std::optional<std::string>& model,
             const std::string& layout) {
-  FileModel named = ModelOfPath(out);
-  FileModel chosen = named == FileModel::None ? FileModel::VI10 : named;
-  if (model) chosen = *model == "LC5" ? FileModel::LC5 : FileModel::VI10;
-  if (named != FileModel::None && named != chosen) {
-    c.Say(out + " names the " + ModelName(named) + " model, not " + ModelName(chosen));
+  const UnitModel* named = ModelOfPath(out);
+  const UnitModel* chosen = named ? named : &ModelOf(UnitType::VI10);
+  if (model) chosen = ModelNamed(*model);
+  if (!chosen) return kUsage;
+  if (named && named != chosen) {
+    c.Say(out + " names the " + named->name + " model, not " + chosen->name);
     return kUsage;
   }
   auto s = c.FileSession();
-  bool made =
-      s->started() && s->ChooseModel(chosen) && s->ChooseLayout(layout == "old") && s->SaveAs(out);
+  bool made = s->started() && s->ChooseModel(chosen->type) && s->ChooseLayout(layout == "old") &&
+              s->SaveAs(out).done();
   return made ? kSuccess : kFailure;
 }
 

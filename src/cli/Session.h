@@ -1,6 +1,5 @@
 // One run of the main window without a user: the command line's way of
-// pressing the window's buttons and menu items, each press a step whose
-// success the verdict decides.
+// running the window's commands, each returning what it came to.
 #pragma once
 
 #include <functional>
@@ -9,8 +8,6 @@
 #include <string>
 
 #include "cli/CliDialogs.h"
-#include "cli/UnitModel.h"
-#include "cli/Verdict.h"
 #include "editor/frmMain.h"
 #include "ports/Clock.h"
 #include "ports/UserSettings.h"
@@ -20,7 +17,7 @@ namespace zu10::cli {
 class Session {
  public:
   // Builds the window over the device and starts it (Form_Load).
-  // A press of a button that the window does not offer is told on err.
+  // A command whose button the window does not offer is told on err.
   Session(CliDialogs& dialogs, Clock& clock, std::unique_ptr<FtDevice> device, std::ostream& err);
 
   // Shuts the window down (Form_Unload), which also releases the error reporter.
@@ -32,20 +29,22 @@ class Session {
   // False when start-up failed.
   bool started() const { return started_; }
 
-  bool Connect();                        // Connect
-  bool Read();                           // Read
-  bool Write();                          // Write
-  bool Verify();                         // Verify
-  bool Tune(int index);                  // a tuning button
-  bool Open(const std::string& path);    // File / Open of path
-  bool SaveAs(const std::string& path);  // File / Save As to path
-  bool Report(const std::string& path);  // File / Report to path
-  bool ChooseModel(FileModel model);     // the model option buttons
-  bool ChooseLayout(bool old);           // the EEPROM layout, as identification sets it
+  CommandOutcome Connect();                        // Connect
+  CommandOutcome Read();                           // Read
+  CommandOutcome Write();                          // Write
+  CommandOutcome Verify();                         // Verify
+  CommandOutcome Tune(int index);                  // a tuning button
+  CommandOutcome Open(const std::string& path);    // File / Open of path
+  CommandOutcome SaveAs(const std::string& path);  // File / Save As to path
+  CommandOutcome Report(const std::string& path);  // File / Report to path
+  bool ChooseModel(UnitType model);                // the model option buttons
+  bool ChooseLayout(bool old);  // the EEPROM layout, as identification sets it
 
  private:
-  bool Run(Step step, const std::function<void()>& action);
-  bool Press(PushButton& button, Step step);
+  CommandOutcome Run(const std::function<CommandOutcome()>& command);
+  // Runs the command of a button, unless the window does not offer it now.
+  CommandOutcome Press(const PushButton& button, const std::function<CommandOutcome()>& command);
+  bool Prepare(const std::function<void()>& action);
 
   CliDialogs& dialogs_;
   std::ostream& err_;

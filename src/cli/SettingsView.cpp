@@ -1,6 +1,5 @@
 #include "cli/SettingsView.h"
 
-#include "cli/UnitModel.h"
 #include "codec/Settings.h"
 
 namespace zu10::cli {
@@ -42,7 +41,7 @@ Json ValueJson(Control& control, SettingKind kind) {
 }  // namespace
 
 std::vector<Item> Describe(frmMain& form) {
-  std::vector<Item> items = {{"model", ModelName(ModelOf(form))},
+  std::vector<Item> items = {{"model", form.SelectedModel().name},
                              {"OldEEpromLayout", form.OldEEpromLayout ? "1" : "0"}};
   for (std::size_t i = 0; i < form.txtVer.size(); ++i)
     items.push_back({"txtVer[" + std::to_string(i) + "]", form.txtVer[i].text()});
@@ -71,7 +70,7 @@ Json DescribeJson(frmMain& form) {
   }
   Json ver = Json::array();
   for (const TextBox& t : form.txtVer) ver.push_back(t.text());
-  return Json{{"model", ModelName(ModelOf(form))},
+  return Json{{"model", form.SelectedModel().name},
               {"OldEEpromLayout", form.OldEEpromLayout},
               {"txtVer", ver},
               {"settings", settings}};

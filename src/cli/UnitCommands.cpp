@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "cli/Commands.h"
+#include "files/ConfigFile.h"
 
 namespace zu10::cli {
 
@@ -13,10 +14,10 @@ namespace {
 std::unique_ptr<Session> Connected(Context& c) {
   auto s = c.UnitSession();
   if (!s->started()) return nullptr;
-  const std::size_t boxes = c.dialogs.boxes.size();
-  if (s->Connect()) return s;
+  const CommandOutcome connected = s->Connect();
+  if (connected.done()) return s;
   // The window drops a unit that does not answer the probe without a word.
-  if (c.dialogs.boxes.size() == boxes) c.Say("the unit did not answer the presence probe");
+  if (connected.kind == FailureKind::NoAnswer) c.Say("the unit did not answer the presence probe");
   return nullptr;
 }
 
@@ -24,10 +25,10 @@ std::unique_ptr<Session> Connected(Context& c) {
 // would clear the window and drop the connection, and saving under its name
 // would label the unit's configuration with the wrong model.
 bool FileFitsUnit(Context& c, Session& s, const std::string& file) {
-  FileModel unit = ModelOf(s.form());
-  FileModel named = ModelOfPath(file);
-  if (named == FileModel::None || named == unit) return true;
-  c.Say(file + " names the " + ModelName(named) + " model but the unit is a " + ModelName(unit) +
+  const UnitModel& unit = s.form().SelectedModel();
+  const UnitModel* named = ModelOfPath(file);
+  if (!named || named == &unit) return true;
+  c.Say(file + " names the " + named->name + " model but the unit is a " + unit.name +
         "; refused before any transfer");
   return false;
 }
@@ -36,7 +37,7 @@ bool FileFitsUnit(Context& c, Session& s, const std::string& file) {
 std::unique_ptr<Session> ConnectedWithFile(Context& c, const std::string& file) {
   if (!c.Exists(file)) return nullptr;
   auto s = Connected(c);
-  if (!s || !FileFitsUnit(c, *s, file) || !s->Open(file)) return nullptr;
+  if (!s || !FileFitsUnit(c, *s, file) || !s->Open(file).done()) return nullptr;
   return s;
 }
 
@@ -57,7 +58,7 @@ int Info(Context& c) {
 int ReadUnit(Context& c, const std::string& out) {
   auto s = Connected(c);
   if (!s || !FileFitsUnit(c, *s, out)) return kFailure;
-  return s->Read() && s->SaveAs(out) ? kSuccess : kFailure;
+  return s->Read().done() && s->SaveAs(out).done() ? kSuccess : kFailure;
 }
 
 int WriteUnit(Context& c, const std::string& file) {
@@ -68,19 +69,19 @@ int WriteUnit(Context& c, const std::string& file) {
     return kFailure;
   }
   // Success only when the unit then holds exactly what was written.
-  return s->Write() && s->Verify() ? kSuccess : kFailure;
+  return s->Write().done() && s->Verify().done() ? kSuccess : kFailure;
 }
 
 int VerifyUnit(Context& c, const std::string& file) {
   auto s = ConnectedWithFile(c, file);
-  return s && s->Verify() ? kSuccess : kFailure;
+  return s && s->Verify().done() ? kSuccess : kFailure;
 }
 
 int Tune(Context& c, const std::string& mode) {
   const auto& modes = TuneModes();
   auto index = static_cast<int>(std::find(modes.begin(), modes.end(), mode) - modes.begin());
   auto s = Connected(c);
-  return s && s->Tune(index) ? kSuccess : kFailure;
+  return s && s->Tune(index).done() ? kSuccess : kFailure;
 }
 
 }  // namespace zu10::cli

@@ -1,8 +1,10 @@
 #include "cli/Zu10.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 
 #include "cli/Commands.h"
+#include "codec/UnitModels.h"
 #include "errors/ErrorReporter.h"
 #include "files/TextFile.h"
 #include "sim/SimOptions.h"
@@ -42,6 +44,14 @@ class ReporterScope {
   }
   ~ReporterScope() { GlobalErrorHandlerDestroy(); }
 };
+
+// The models' short names, in alphabetical order.
+std::vector<std::string> ModelNames() {
+  std::vector<std::string> names;
+  for (const UnitModel& m : kUnitModels) names.push_back(m.name);
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 const char* const kLinkHelp =
     "the unit's link: auto, sim, sim:OPTIONS, tty:PATH, tty:auto, ftdi, d2xx or none "
@@ -94,7 +104,7 @@ int Run(const std::vector<std::string>& args, Environment& env) {
   auto* make = app.add_subcommand("new", "write a configuration file holding the defaults");
   make->add_option("-o,--output", out, "the configuration file to write")->required();
   make->add_option("--model", model, "LC5 or VI10 (default: as the file name tells, else VI10)")
-      ->check(CLI::IsMember({"LC5", "VI10"}));
+      ->check(CLI::IsMember(ModelNames()));
   make->add_option("--layout", layout, "the EEPROM layout: old or current (default current)")
       ->check(CLI::IsMember({"old", "current"}));
 

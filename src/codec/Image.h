@@ -17,6 +17,20 @@ constexpr int kStoreSize = 4096;        // bytes filed and transferred (old layo
 constexpr int kPersistentStart = 448;   // PersistentImage: 448 to 511, current layout
 constexpr int kCurrentStoreSize = 3840; // store bytes transferred, current layout
 
+// What the unit's transfers move under a layout (old: firmware "1.14").
+// A read moves the main block, the store block and, under the current
+// layout, the PersistentImage as a block of its own; a write and a verify
+// move the main and store blocks only. Writes go in packets of kPacketSize.
+constexpr int kPacketSize = 64;
+constexpr int MainBlockSize(bool old) { return old ? kEEpromSize : kPersistentStart; }
+constexpr int StoreBlockSize(bool old) { return old ? kStoreSize : kCurrentStoreSize; }
+constexpr int PersistentBlockSize(bool old) { return old ? 0 : kEEpromSize - kPersistentStart; }
+// Bytes counted by the progress of a read (4608 / 4352) and of a write or verify (4608 / 4288).
+constexpr int ReadTotal(bool old) {
+  return MainBlockSize(old) + StoreBlockSize(old) + PersistentBlockSize(old);
+}
+constexpr int WriteTotal(bool old) { return MainBlockSize(old) + StoreBlockSize(old); }
+
 // Little-endian accessors on the main image. Range errors and overflows are
 // reported (ReportError under the accessor's name) and give the stated result.
 int32_t GetEEpromWord(const EEprom& image, int offset);

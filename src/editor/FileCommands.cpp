@@ -15,23 +15,20 @@ namespace zu10 {
 
 namespace {
 
-constexpr const char* kOpenFilter = "Lumacor Configuration Files (*.VI10;*.LC5)|*.VI10;*.LC5";
-constexpr const char* kLC5Filter = "LC5 File (*.LC5)|*.LC5";
-constexpr const char* kVI10Filter = "VI10 File (*.VI10)|*.VI10";
-
 // Selecting a model's option button runs the model switch (defaults, and a
 // connection dropped) when it was not selected yet.
-void SelectModel(frmMain& f, FileModel model) {
-  if (model == FileModel::LC5 && !f.optLC5.value()) f.optLC5.setValue(true);
-  if (model == FileModel::VI10 && !f.optVI10.value()) f.optVI10.setValue(true);
+void SelectModel(frmMain& f, const UnitModel* model) {
+  if (!model) return;
+  OptionButton& button = f.ModelButton(model->type);
+  if (!button.value()) button.setValue(true);
 }
 
 // Loads the file at path into the window. The whole file is read and checked
 // before anything changes: a file that cannot be loaded whole gives a message
 // naming the file and the fault, and leaves the model, the images, the
-// version lines and every setting as they were. True when it was loaded.
-bool LoadConfigurationFile(frmMain& f, const std::string& path) {
-  bool loaded = false;
+// version lines and every setting as they were.
+CommandOutcome LoadConfigurationFile(frmMain& f, const std::string& path) {
+  CommandOutcome outcome = CommandOutcome::Failed(FailureKind::Error, "the file was not loaded");
   Guard("frmMain", "ReadProfile", [&] {
     ConfigContent content;
     try {
@@ -42,27 +39,32 @@ bool LoadConfigurationFile(frmMain& f, const std::string& path) {
       f.dialogs.MsgBox("The configuration file \"" + path + "\" cannot be opened: " +
                            fault.description + ".\n\nNothing was changed.",
                        Buttons::OK, Icon::Critical, kTitle);
+      outcome = CommandOutcome::Failed(FailureKind::FileUnreadable, fault.description);
       return;
     }
-    std::string name, folder, extension;
-    if (BreakDown(path, name, folder, extension)) SelectModel(f, ModelOfExtension(extension));
+    SelectModel(f, ModelOfPath(path));
     for (size_t i = 0; i < f.txtVer.size(); ++i) f.txtVer[i].setText(content.versionLines[i]);
     std::copy_n(content.eeprom.begin(), kEEpromSize, f.EEpromImage.begin());
     std::copy_n(content.store.begin(), kStoreSize, f.StoreImage.begin());
-    loaded = true;
+    outcome = CommandOutcome::Done();
     if (InterpretEEprom(f)) InterpretStore(f);
   });
-  return loaded;
+  return outcome;
 }
 
 // Packs the window and writes it to the file at path, keeping the file's
 // other sections and keys. The new content is written completely beside the
 // old file and then takes its place, so a failed save leaves the old file
-// as it was; the failure is shown. True when the file was written.
-bool SaveConfigurationFile(frmMain& f, const std::string& path) {
-  bool written = false;
+// as it was; the failure is shown. Done, or failed with RepeatTimesCut, when
+// the file was written.
+CommandOutcome SaveConfigurationFile(frmMain& f, const std::string& path) {
+  CommandOutcome outcome = CommandOutcome::Failed(FailureKind::Error, "the file was not written");
   Guard("frmMain", "WriteProfile", [&] {
-    if (!f.PackForCommand()) return;
+    if (!f.PackForCommand()) {
+      outcome = CommandOutcome::Failed(FailureKind::InvalidSettings,
+                                       "the settings could not be packed");
+      return;
+    }
     ConfigContent content;
     for (size_t i = 0; i < f.txtVer.size(); ++i) content.versionLines[i] = f.txtVer[i].text();
     content.eeprom = f.EEpromImage;
@@ -71,17 +73,26 @@ bool SaveConfigurationFile(frmMain& f, const std::string& path) {
       IniFile ini = PathExists(path) ? IniFile::Load(path) : IniFile();
       PutConfiguration(ini, std::string(kTitle) + " " + f.lblVersion.caption(), content);
       ini.Save(path);
-      written = true;
+      outcome = f.CutRepeatTimes.empty()
+                    ? CommandOutcome::Done()
+                    : CommandOutcome::Failed(FailureKind::RepeatTimesCut,
+                                             "repeat times were stored as 0");
     } catch (...) {
       ErrorInfo failure = CurrentError();
       Reporter().ReportError(failure, 0, "frmMain", "WriteProfile");
       f.dialogs.MsgBox(WriteFailureMessage("configuration file", path, failure.description),
                        Buttons::OK, Icon::Critical, kTitle);
+      outcome = CommandOutcome::Failed(FailureKind::FileUnwritable, failure.description);
     }
     // The window shows what was packed, as after every command that packs.
     if (InterpretEEprom(f)) InterpretStore(f);
   });
-  return written;
+  return outcome;
+}
+
+// The file was written, whatever was cut on the way.
+bool Written(const CommandOutcome& outcome) {
+  return outcome.done() || outcome.kind == FailureKind::RepeatTimesCut;
 }
 
 // Remembers path as the current configuration file.
@@ -104,39 +115,68 @@ void frmMain::ReadProfile(const std::string& path) {
 }
 
 void frmMain::MenuFileNew_Click() {
+  DoNew();
+}
+
+CommandOutcome frmMain::DoNew() {
+  CommandScope scope;
   Handler("frmMain", "MenuFileNew_Click").Step([&] { ClearForm(); });
+  return scope.Finish(CommandOutcome::Done());
 }
 
 void frmMain::MenuFileOpen_Click() {
+  DoOpen();
+}
+
+CommandOutcome frmMain::DoOpen() {
+  CommandScope scope;
   auto chosen = ChooseFile(dialogs, FileDialogKind::Open,
-                           {"Open Configuration File", LastPath, LastFileName, kOpenFilter});
-  if (!chosen) return;
+                           {"Open Configuration File", LastPath, LastFileName, OpenFileFilter()});
+  if (!chosen) return CommandOutcome::Cancelled();
+  CommandOutcome outcome = CommandOutcome::Failed(FailureKind::Error, "the file was not opened");
   Guard("frmMain", "MenuFileOpen_Click", [&] {
-    if (!LoadConfigurationFile(*this, *chosen)) return;
+    outcome = LoadConfigurationFile(*this, *chosen);
+    if (!outcome.done()) return;
     // After the load: a model switch clears the file name box, and the box
     // must name the file that a following Save writes to.
     RememberFile(*this, *chosen);
     if (UnitConnected && !WriteLocked) cmdPut.setEnabled(true);
   });
+  return scope.Finish(outcome);
 }
 
 void frmMain::MenuFileSave_Click() {
+  DoSave();
+}
+
+CommandOutcome frmMain::DoSave() {
+  CommandScope scope;
   Handler handler("frmMain", "MenuFileSave_Click");
+  CommandOutcome outcome = CommandOutcome::Failed(FailureKind::Error, "the file was not saved");
   if (txtFileName.text().empty()) {
-    handler.Step([&] { MenuFileSaveAs_Click(); });
-    return;
+    handler.Step([&] { outcome = DoSaveAs(); });
+    return scope.Finish(outcome);
   }
-  handler.Step([&] { WriteProfile(LastPath + LastFileName); });
+  handler.Step([&] { outcome = SaveConfigurationFile(*this, LastPath + LastFileName); });
+  return scope.Finish(outcome);
 }
 
 void frmMain::MenuFileSaveAs_Click() {
+  DoSaveAs();
+}
+
+CommandOutcome frmMain::DoSaveAs() {
+  CommandScope scope;
   auto chosen = ChooseFile(dialogs, FileDialogKind::Save,
                            {"Save Configuration File", LastPath, LastFileName,
-                            optLC5.value() ? kLC5Filter : kVI10Filter});
-  if (!chosen) return;
+                            SelectedModel().fileFilter});
+  if (!chosen) return CommandOutcome::Cancelled();
+  CommandOutcome outcome = CommandOutcome::Failed(FailureKind::Error, "the file was not saved");
   Guard("frmMain", "MenuFileSaveAs_Click", [&] {
-    if (SaveConfigurationFile(*this, *chosen)) RememberFile(*this, *chosen);
+    outcome = SaveConfigurationFile(*this, *chosen);
+    if (Written(outcome)) RememberFile(*this, *chosen);
   });
+  return scope.Finish(outcome);
 }
 
 void frmMain::MenuFileExit_Click() {

@@ -1,11 +1,7 @@
-// Connection, identification, Read, Write, Verify and the tuning buttons: the
-// exchanges with the unit. Each command opens the link, does its exchange
-// while the window is blocked (only lblBusy and pb100 are repainted) and
-// closes the link again.
-#include <array>
-#include <optional>
-#include <sstream>
-
+// Connection, identification, Read, Write, Verify and the tuning buttons. The
+// exchanges themselves are the unit protocol's; here each command opens the
+// link, runs them while the window is blocked (only lblBusy and pb100 are
+// repainted), shows what they came to and closes the link again.
 #include "codec/EEpromLayout.h"
 #include "codec/Image.h"
 #include "codec/StoreLayout.h"
@@ -18,42 +14,28 @@ namespace {
 constexpr const char* kModule = "frmMain";
 constexpr const char* kCommsTitle = "Communications Error";
 
-constexpr uint8_t kProbe = 0x14, kPresent = 0x11, kAck = 0x06;
-constexpr int16_t kProbeByteMs = 2500;
-// A unit that keeps sending without ever answering 0x11 is given up after
-// this long in all, on the device's clock.
-constexpr uint64_t kProbeTotalMs = 5000;
-constexpr int16_t kByteMs = 250;         // read bytes, check bytes, store bytes of Verify
-constexpr int16_t kVerifyMainMs = 2500;  // main-block bytes of Verify
-constexpr int16_t kStoreAckMs = 2000;    // every acknowledgement but the old main block's
-constexpr int kPacket = 64;
-constexpr int kOldMain = 512, kCurrentMain = 448;
-constexpr int kOldCompared = 440;  // old layout: main bytes compared one by one
-
 constexpr const char* kVersionOnConnect =
     "Lumacor returned incorrect or missing version information ...";
 constexpr const char* kVersionOnCommand =
     "Incorrect or missing version information from the Lumacor ... is the correct unit type "
     "selected?";
 
-bool StartsWith(const std::string& text, const std::string& prefix) {
-  return text.rfind(prefix, 0) == 0;
-}
-bool Contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
 // The progress bar during a transfer: its value is set for every byte, and the
 // view is asked to repaint only when the whole percentage it shows changes.
 class Progress {
  public:
-  Progress(ProgressBar& bar, int total) : bar_(bar), total_(total) {
+  explicit Progress(ProgressBar& bar) : bar_(bar) {
     bar_.setValue(0);
     bar_.setVisible(true);
     bar_.refresh();
   }
-  void Show(int count) {
-    const double value = count * 100.0 / total_;
+  ProgressReport Report() {
+    return [this](int count, int total) { Show(count, total); };
+  }
+
+ private:
+  void Show(int count, int total) {
+    const double value = count * 100.0 / total;
     bar_.setValue(value);
     const int shown = static_cast<int>(value);
     if (shown != shown_) {
@@ -61,62 +43,25 @@ class Progress {
       bar_.refresh();
     }
   }
-
- private:
   ProgressBar& bar_;
-  int total_;
   int shown_ = 0;
 };
 
-// What every transfer starts with: the block sizes of the layout in force, the
-// progress bar from 0 (4608 bytes in all under the old layout) and the busy caption.
+// What every transfer starts with: the progress bar from 0 and the busy caption.
 struct Transfer {
-  Transfer(frmMain& f, const char* caption, int currentLayoutTotal)
-      : old(f.OldEEpromLayout),
-        mainBytes(old ? kOldMain : kCurrentMain),
-        storeBytes(old ? kStoreSize : kCurrentStoreSize),
-        progress(f.pb100, old ? 4608 : currentLayoutTotal) {
+  Transfer(frmMain& f, const char* caption) : progress(f.pb100) {
     f.lblBusy.setCaption(caption);
     f.lblBusy.refresh();
   }
-  const bool old;
-  const int mainBytes, storeBytes;
   Progress progress;
 };
-
-// Receives count bytes into dest, the first counting as `first` of the
-// progress. False when a byte did not come in time.
-bool ReceiveInto(FTDI& usb, uint8_t* dest, int count, int first, Progress& progress) {
-  for (int i = 0; i < count; ++i) {
-    const int b = usb.UsbRx(kByteMs);
-    if (b < 0) return false;
-    dest[i] = static_cast<uint8_t>(b);
-    progress.Show(first + i);
-  }
-  return true;
-}
-
-// The two check bytes of a block, low byte first; none on a time-out.
-std::optional<uint16_t> ReceiveCheck(FTDI& usb) {
-  const int low = usb.UsbRx(kByteMs);
-  if (low < 0) return std::nullopt;
-  const int high = usb.UsbRx(kByteMs);
-  if (high < 0) return std::nullopt;
-  return static_cast<uint16_t>(low | high << 8);
-}
-
-void TraceImage(const EEprom& image) {
-  if (!Reporter().traceEnabled) return;
-  std::istringstream dump(DisplayEEprom(image));
-  for (std::string row; std::getline(dump, row);) Reporter().log(row);
-}
 
 // Opens the unit's link with the wire trace that the environment or the
 // per-user setting "WireTrace" asks for.
 bool OpenLink(frmMain& f) {
   f.Usb.WireTrace = WireTraceFromEnvironment() ||
                     f.userSettings.GetSetting(kTitle, "Settings", "WireTrace", "0") == "1";
-  return f.Usb.UsbOpen();
+  return f.Unit.Open().done();
 }
 
 // Shows the busy label with a caption and repaints it while the window is blocked.
@@ -126,11 +71,15 @@ void ShowBusy(frmMain& f, const std::string& caption) {
   f.lblBusy.refresh();
 }
 
+CommandOutcome Failed(FailureKind kind, std::string text) {
+  return CommandOutcome::Failed(kind, std::move(text));
+}
+
 // The start of Read, Write and Verify: open the link and identify the unit.
-// False after the message and a disconnect when the identification fails;
-// false too when the unit turned out to be of the other model, whose
+// Done, or failed after the message and a disconnect when the identification
+// fails; failed too when the unit turned out to be of the other model, whose
 // selection has just dropped the connection and closed the link.
-bool IdentifyForTransfer(frmMain& f, Handler& h) {
+CommandOutcome IdentifyForTransfer(frmMain& f, Handler& h) {
   const bool wasConnected = f.UnitConnected;
   bool identified = false;
   if (!h.Step([&] {
@@ -141,92 +90,142 @@ bool IdentifyForTransfer(frmMain& f, Handler& h) {
           f.ConnectDisable();
         }
       }))
-    return false;
-  return identified && !(wasConnected && !f.UnitConnected);
+    return Failed(FailureKind::Error, "the identification failed");
+  if (!identified) return Failed(FailureKind::BadIdentification, kVersionOnCommand);
+  if (wasConnected && !f.UnitConnected)
+    return Failed(FailureKind::OtherModel, "the unit is of the other model");
+  return CommandOutcome::Done();
+}
+
+const char* BlockName(UnitBlock block) {
+  switch (block) {
+    case UnitBlock::Main:
+      return "EEprom";
+    case UnitBlock::Store:
+      return "Serial EEprom";
+    case UnitBlock::Persistent:
+      return "persistent EEprom";
+    case UnitBlock::None:
+      break;
+  }
+  return "";
+}
+
+// What a transfer's link outcome means for the command.
+CommandOutcome OutcomeOf(const LinkOutcome& link) {
+  switch (link.result) {
+    case LinkResult::Done:
+      return CommandOutcome::Done();
+    case LinkResult::TimeOut:
+      return Failed(FailureKind::TimeOut,
+                    std::string("the unit stopped sending in the ") + BlockName(link.block) +
+                        " block");
+    case LinkResult::BadCheckValue:
+      return Failed(FailureKind::BadCheckValue,
+                    std::string("wrong check value of the ") + BlockName(link.badBlocks.front()) +
+                        " block");
+    case LinkResult::Refused:
+    case LinkResult::MissingAck:
+      return Failed(FailureKind::Refused,
+                    (link.result == LinkResult::Refused ? "refused packet " : "no answer to packet ") +
+                        std::to_string(link.packet));
+    case LinkResult::VerifyMismatch:
+      return Failed(FailureKind::VerifyMismatch, "the unit holds other settings");
+    case LinkResult::NoDevice:
+      return Failed(FailureKind::NoDevice, "Unable to find device");
+    case LinkResult::NoAnswer:
+      return Failed(FailureKind::NoAnswer, "the unit did not answer the presence probe");
+    case LinkResult::BadIdentification:
+      return Failed(FailureKind::BadIdentification, kVersionOnCommand);
+  }
+  return Failed(FailureKind::Error, "unknown link outcome");
+}
+
+// What packing for Write and Verify came to: done, stopped by a setting, or
+// done with repeat times cut (the message has been shown).
+CommandOutcome Pack(frmMain& f, Handler& h) {
+  bool packed = false;
+  if (!h.Step([&] { packed = f.PackForCommand(); }))
+    return Failed(FailureKind::Error, "packing failed");
+  if (!packed) return Failed(FailureKind::InvalidSettings, "the settings could not be packed");
+  return CommandOutcome::Done();
+}
+
+CommandOutcome RepeatTimesOutcome(const frmMain& f) {
+  if (f.CutRepeatTimes.empty()) return CommandOutcome::Done();
+  return Failed(FailureKind::RepeatTimesCut, "repeat times were stored as 0");
 }
 }  // namespace
 
 // ---- Connection and identification
 
 void frmMain::cmdConnect_Click() {
+  DoConnect();
+}
+
+CommandOutcome frmMain::DoConnect() {
+  CommandScope scope;
   Handler h(kModule, "cmdConnect_Click");
   if (UnitConnected) {
     h.Step([&] { ConnectDisable(); });
-    return;
+    return scope.Finish(CommandOutcome::Done());
   }
   bool opened = false;
-  if (!h.Step([&] { opened = OpenLink(*this); })) return;
+  if (!h.Step([&] { opened = OpenLink(*this); }))
+    return scope.Finish(Failed(FailureKind::Error, "the link could not be opened"));
   if (!opened) {
     dialogs.MsgBox("Unable to find device", Buttons::OK, Icon::None, kTitle);
-    return;
+    return scope.Finish(Failed(FailureKind::NoDevice, "Unable to find device"));
   }
+  CommandOutcome outcome = Failed(FailureKind::Error, "the connection failed");
   h.Step([&] { ShowBusy(*this, "CONNECTING"); }) && h.Step([&] {
     if (!Connected()) {
       ConnectDisable();
+      outcome = Failed(FailureKind::NoAnswer, "the unit did not answer the presence probe");
       return;
     }
     if (GetVersion()) {
       ConnectEnable();
+      outcome = CommandOutcome::Done();
     } else {
       dialogs.MsgBox(kVersionOnConnect, Buttons::OK, Icon::Information, kTitle);
       ConnectDisable();
+      outcome = Failed(FailureKind::BadIdentification, kVersionOnConnect);
     }
   });
   // Also after a step that failed for good: the link must not stay open.
   h.Step([&] {
     lblBusy.setVisible(false);
-    Usb.UsbClose();
+    Unit.Close();
   });
+  return scope.Finish(outcome);
 }
 
 bool frmMain::Connected() {
   bool present = false;
-  Guard(kModule, "Connected", [&] {
-    Usb.UsbOutput(ByteText(kProbe));
-    const uint64_t start = Usb.device().NowMs();
-    for (;;) {
-      const int b = Usb.UsbRx(kProbeByteMs);
-      if (b < 0) return;
-      if (b == kPresent) {
-        present = true;
-        return;
-      }
-      if (Usb.device().NowMs() - start >= kProbeTotalMs) {
-        Reporter().log("+++ No presence answer among the unit's bytes, probe given up");
-        return;
-      }
-    }
-  });
+  Guard(kModule, "Connected", [&] { present = Unit.Probe().done(); });
   return present;
 }
 
 bool frmMain::GetVersion() {
   bool result = false;
   Guard(kModule, "GetVersion", [&] {
-    Usb.UsbOutput("v");
-    std::array<std::string, 3> lines;
-    for (std::string& line : lines) line = Usb.RxString();
-    const std::string& version = lines[0];
-    const std::string& compiled = lines[1];
-    const std::string& layout = lines[2];
-    if (!version.empty() && !compiled.empty() && !layout.empty()) {
-      OldEEpromLayout = Contains(version, "1.14");
+    const Identification id = Unit.Identify();
+    if (id.complete) {
+      OldEEpromLayout = id.oldLayout;
       SetVersionNow();
-      bool known = true;
-      if (StartsWith(version, "Lumacor-5 Version ")) {
-        if (!optLC5.value()) optLC5.setValue(true);
-      } else if (StartsWith(version, "Lumacor-10 Version ")) {
-        if (!optVI10.value()) optVI10.setValue(true);
-      } else {
-        known = false;
+      // Selecting the other model runs its click handler, which clears the
+      // settings (and lets a connected unit go).
+      if (id.model) {
+        OptionButton& button = ModelButton(id.model->type);
+        if (!button.value()) button.setValue(true);
       }
-      if (known && StartsWith(compiled, "Compiled on ") &&
-          StartsWith(layout, "EEprom Layout Version ")) {
-        WriteLocked = Contains(layout, "Fitted");
+      if (id.done()) {
+        WriteLocked = id.writeLocked;
         result = true;
       }
     }
-    for (size_t i = 0; i < lines.size(); ++i) txtVer[i].setText(lines[i]);
+    for (size_t i = 0; i < id.lines.size(); ++i) txtVer[i].setText(id.lines[i]);
   });
   return result;
 }
@@ -252,8 +251,8 @@ void frmMain::ConnectDisable() {
     // The unit is reset; an open that fails because an exchange already holds
     // the link sends on that link.
     OpenLink(*this);
-    Usb.UsbOutput("R");
-    Usb.UsbClose();
+    Unit.Reset();
+    Unit.Close();
     UnitConnected = false;
     cmdConnect.setCaption("&Connect");
     cmdConnect.setTooltip("Connect to Lumacor");
@@ -271,204 +270,172 @@ void frmMain::tmrConnect_Timer() {
     OpenLink(*this);
     if (!Connected()) cmdConnect_Click();
   });
-  h.Step([&] { Usb.UsbClose(); });
+  h.Step([&] { Unit.Close(); });
 }
 
 // ---- Read
 
 void frmMain::cmdGet_Click() {
+  DoRead();
+}
+
+CommandOutcome frmMain::DoRead() {
+  CommandScope scope;
   Handler h(kModule, "cmdGet_Click");
   const bool wasConnected = UnitConnected;
-  bool go = IdentifyForTransfer(*this, h);
-  go = go && h.Step([&] {
+  CommandOutcome outcome = IdentifyForTransfer(*this, h);
+  bool go = outcome.done() && h.Step([&] {
     ShowBusy(*this, "");
     Reporter().log("++ Get EEprom");
   });
-  go = go && h.Step([&] { GetEEpromAndStore(); });
+  go = go && h.Step([&] { outcome = OutcomeOf(GetEEpromAndStore()); });
   go = go && h.Step([&] {
-    if (InterpretEEprom(*this)) InterpretStore(*this);
+    if (InterpretEEprom(*this))
+      InterpretStore(*this);
+    else if (outcome.done())
+      outcome = Failed(FailureKind::UnknownLayout, "the unit's images hold an unknown layout");
   });
   h.Step([&] {
     lblBusy.setVisible(false);
-    Usb.UsbClose();
+    Unit.Close();
   });
   // The layout check may have let the unit go; otherwise the connected state
   // is shown again with the flags just read.
   if (go && !(wasConnected && !UnitConnected)) h.Step([&] { ConnectEnable(); });
+  if (outcome.done() && !go) outcome = Failed(FailureKind::Error, "the read failed");
+  return scope.Finish(outcome);
 }
 
-void frmMain::GetEEpromAndStore() {
+LinkOutcome frmMain::GetEEpromAndStore() {
+  LinkOutcome link;
+  link.result = LinkResult::TimeOut;
   Guard(kModule, "GetEEpromAndStore", [&] {
-    Transfer t(*this, "READING", 4352);
-    const bool old = t.old;
-    const int mainBytes = t.mainBytes, storeBytes = t.storeBytes;
-    Progress& progress = t.progress;
-    auto commsFailure = [&] {
+    Transfer t(*this, "READING");
+    link = Unit.Read(EEpromImage, StoreImage, OldEEpromLayout, t.progress.Report());
+    // A wrong check value is told for each block; the read went on.
+    for (UnitBlock block : link.badBlocks)
+      dialogs.MsgBox(std::string("CRC failure while getting ") + BlockName(block) +
+                         ", please retry the operation",
+                     Buttons::OK, Icon::Critical, kCommsTitle);
+    if (link.result == LinkResult::TimeOut)
       dialogs.MsgBox(
           "Comms failure while getting EEprom(s), please check Port, cables and connections",
           Buttons::OK, Icon::Critical, kCommsTitle);
-      pb100.setVisible(false);
-    };
-    // One block and its check value; false on a time-out.
-    auto block = [&](uint8_t* dest, int count, int first, const char* what) {
-      if (!ReceiveInto(Usb, dest, count, first, progress)) return false;
-      const std::optional<uint16_t> check = ReceiveCheck(Usb);
-      if (!check) return false;
-      if (*check != BlockCrc(dest, static_cast<size_t>(count)))
-        dialogs.MsgBox(
-            std::string("CRC failure while getting ") + what + ", please retry the operation",
-            Buttons::OK, Icon::Critical, kCommsTitle);
-      return true;
-    };
-    Usb.UsbOutput("#");
-    if (!block(EEpromImage.data(), mainBytes, 1, "EEprom") ||
-        !block(StoreImage.data(), storeBytes, mainBytes + 1, "Serial EEprom")) {
-      commsFailure();
-      return;
-    }
-    if (!old) {
-      Usb.UsbOutput("$");
-      if (!block(EEpromImage.data() + kPersistentStart, kEEpromSize - kPersistentStart,
-                 kCurrentMain + kCurrentStoreSize + 1, "persistent EEprom")) {
-        commsFailure();
-        return;
-      }
-    }
     pb100.setVisible(false);
   });
+  return link;
 }
 
 // ---- Write and Verify
 
 void frmMain::cmdPut_Click() {
+  DoWrite();
+}
+
+CommandOutcome frmMain::DoWrite() {
+  CommandScope scope;
   Handler h(kModule, "cmdPut_Click");
-  bool packed = false;
-  bool go = IdentifyForTransfer(*this, h);
-  go = go && h.Step([&] { ShowBusy(*this, ""); });
-  go = go && h.Step([&] { packed = PackForCommand(); }) && packed;
+  CommandOutcome outcome = IdentifyForTransfer(*this, h);
+  bool go = outcome.done() && h.Step([&] { ShowBusy(*this, ""); });
+  if (go) {
+    outcome = Pack(*this, h);
+    go = outcome.done();
+  }
   go = go && h.Step([&] {
     Reporter().log("++ Put EEprom");
-    PutEEprom();
+    outcome = OutcomeOf(PutEEprom());
   });
   h.Step([&] { lblBusy.setVisible(false); });
   if (go)
     h.Step([&] {
       if (InterpretEEprom(*this)) InterpretStore(*this);
     });
-  h.Step([&] { Usb.UsbClose(); });
+  h.Step([&] { Unit.Close(); });
+  if (outcome.done() && !go) outcome = Failed(FailureKind::Error, "the write failed");
+  if (outcome.done()) outcome = RepeatTimesOutcome(*this);
+  return scope.Finish(outcome);
 }
 
-void frmMain::PutEEprom() {
+LinkOutcome frmMain::PutEEprom() {
+  LinkOutcome link;
+  link.result = LinkResult::MissingAck;
   Guard(kModule, "PutEEprom", [&] {
-    Transfer t(*this, "WRITING", 4288);
-    const bool old = t.old;
-    const int mainBytes = t.mainBytes, storeBytes = t.storeBytes;
-    Progress& progress = t.progress;
-    auto acknowledged = [&](int16_t timeoutMs) { return Usb.UsbRx(timeoutMs) == kAck; };
-    // Sends a block in 64-byte packets, each answered by an acknowledgement.
-    auto packets = [&](const uint8_t* data, int count, int progressBase, int16_t ackMs) {
-      for (int at = 0; at < count; at += kPacket) {
-        for (int i = at; i < at + kPacket; ++i) {
-          Usb.UsbOutput(ByteText(data[i]));
-          progress.Show(progressBase + i);
-        }
-        if (!acknowledged(ackMs)) return false;
-      }
-      return true;
-    };
-    Usb.UsbOutput("!");
-    const bool ok = (old || acknowledged(kStoreAckMs)) &&
-                    packets(EEpromImage.data(), mainBytes, 1, old ? kByteMs : kStoreAckMs) &&
-                    packets(StoreImage.data(), storeBytes, mainBytes, kStoreAckMs);
-    if (!ok)
+    Transfer t(*this, "WRITING");
+    link = Unit.Write(EEpromImage, StoreImage, OldEEpromLayout, t.progress.Report());
+    if (!link.done())
       dialogs.MsgBox("Missing/bad response while putting EEprom", Buttons::OK, Icon::None, kTitle);
     pb100.setVisible(false);
     pb100.setValue(0);
   });
+  return link;
 }
 
 void frmMain::cmdVerify_Click() {
+  DoVerify();
+}
+
+CommandOutcome frmMain::DoVerify() {
+  CommandScope scope;
   Handler h(kModule, "cmdVerify_Click");
-  bool packed = false;
-  bool go = IdentifyForTransfer(*this, h);
-  go = go && h.Step([&] { packed = PackForCommand(); }) && packed;
+  CommandOutcome outcome = IdentifyForTransfer(*this, h);
+  bool go = outcome.done();
+  if (go) {
+    outcome = Pack(*this, h);
+    go = outcome.done();
+  }
   go = go && h.Step([&] {
     ShowBusy(*this, "");
     Reporter().log("++ Verify EEprom");
   });
   go = go && h.Step([&] {
-    if (VerifyEEpromAndStore())
+    const LinkOutcome link = VerifyEEpromAndStore();
+    if (link.done())
       dialogs.MsgBox("EEprom and Store contents verified correctly", Buttons::OK, Icon::None,
                      kTitle);
     else
       dialogs.MsgBox("Failure on verification", Buttons::OK, Icon::Exclamation, kTitle);
+    outcome = OutcomeOf(link);
   });
   h.Step([&] {
     lblBusy.setVisible(false);
-    Usb.UsbClose();
+    Unit.Close();
   });
+  if (outcome.done() && !go) outcome = Failed(FailureKind::Error, "the verification failed");
+  if (outcome.done()) outcome = RepeatTimesOutcome(*this);
+  return scope.Finish(outcome);
 }
 
-bool frmMain::VerifyEEpromAndStore() {
-  bool result = true;
+LinkOutcome frmMain::VerifyEEpromAndStore() {
+  LinkOutcome link;
+  link.result = LinkResult::TimeOut;
   const bool completed = Guard(kModule, "VerifyEEpromAndStore", [&] {
-    Transfer t(*this, "VERIFYING", 4288);
-    const bool old = t.old;
-    const int mainBytes = t.mainBytes, storeBytes = t.storeBytes;
-    Progress& progress = t.progress;
-    auto commsFailure = [&] {
+    Transfer t(*this, "VERIFYING");
+    link = Unit.Verify(EEpromImage, StoreImage, OldEEpromLayout, t.progress.Report());
+    if (link.result == LinkResult::TimeOut)
       dialogs.MsgBox(
           "Comms failure while verifying EEprom(s), please check Port, cables and connections",
           Buttons::OK, Icon::Critical, kCommsTitle);
-      pb100.setVisible(false);
-      result = false;
-    };
-    // The check value the unit sends must be that of the image's own bytes.
-    auto checkMatches = [&](const uint8_t* image, int count) {
-      const std::optional<uint16_t> check = ReceiveCheck(Usb);
-      if (!check) return false;
-      if (*check != BlockCrc(image, static_cast<size_t>(count))) result = false;
-      return true;
-    };
-    Usb.UsbOutput("#");
-    for (int k = 0; k < mainBytes; ++k) {
-      const int b = Usb.UsbRx(kVerifyMainMs);
-      if (b < 0) return commsFailure();
-      if (b != EEpromImage[k]) {
-        if (!old) {
-          result = false;
-        } else if (k < kOldCompared) {
-          Reporter().log("+++ Verification ERROR in eeProm");
-          TraceImage(EEpromImage);
-          result = false;
-        }
-      }
-      progress.Show(k + 1);
-    }
-    if (!checkMatches(EEpromImage.data(), mainBytes)) return commsFailure();
-    for (int j = 0; j < storeBytes; ++j) {
-      const int b = Usb.UsbRx(kByteMs);
-      if (b < 0) return commsFailure();
-      if (b != StoreImage[j]) {
-        if (old) Reporter().log("+++ Verification ERROR in SerialEEprom");
-        result = false;
-      }
-      progress.Show(j + mainBytes + 1);
-    }
-    if (!checkMatches(StoreImage.data(), storeBytes)) return commsFailure();
     pb100.setVisible(false);
   });
-  return completed && result;
+  // A verification that failed for an error has verified nothing.
+  if (!completed && link.done()) link.result = LinkResult::VerifyMismatch;
+  return link;
 }
 
 // ---- Tuning
 
 void frmMain::cmdPreamble_Click(int index) {
+  DoTune(index);
+}
+
+CommandOutcome frmMain::DoTune(int index) {
+  CommandScope scope;
   Handler h(kModule, "cmdPreamble_Click");
   h.Step([&] { OpenLink(*this); });
-  h.Step([&] { Usb.UsbOutput(ByteText(static_cast<uint8_t>('0' + index))); });
-  h.Step([&] { Usb.UsbClose(); });
+  h.Step([&] { Unit.Tune(index); });
+  h.Step([&] { Unit.Close(); });
   if (index == 0) h.Step([&] { ConnectDisable(); });
+  return scope.Finish(CommandOutcome::Done());
 }
 
 }  // namespace zu10

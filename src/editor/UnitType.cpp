@@ -10,7 +10,8 @@ namespace zu10 {
 
 namespace {
 constexpr const char* kModule = "frmMain";
-constexpr int kFiveZones = 5;   // zones 1 to 5 exist on both models
+// Zones 1 to this number exist on both models.
+constexpr int kFiveZones = ModelOf(UnitType::LC5).zones;
 constexpr int kArmingZone = 8;  // zone 9
 }  // namespace
 
@@ -32,7 +33,7 @@ void frmMain::optVI10_Click() {
 
 void frmMain::LC5_Enable() {
   Handler(kModule, "LC5_Enable").AskOnce([&] {
-    for (int page = kFiveZones; page < 10; ++page) SSTab2.setTabVisible(page, false);
+    for (int page = kFiveZones; page < kZoneSlots; ++page) SSTab2.setTabVisible(page, false);
     for (int k = 0; k < kFiveZones; ++k) {
       ListBox& mode = lstMode[static_cast<size_t>(k)];
       SelectAndRun(mode, 0);
@@ -43,7 +44,7 @@ void frmMain::LC5_Enable() {
 
 void frmMain::LC5_Disable() {
   Handler(kModule, "LC5_Disable").AskOnce([&] {
-    for (int page = kFiveZones; page < 10; ++page) SSTab2.setTabVisible(page, true);
+    for (int page = kFiveZones; page < kZoneSlots; ++page) SSTab2.setTabVisible(page, true);
     const int32_t arming = lstMode[kArmingZone].itemData();
     if (arming == kModeBAArmedClose || arming == kModeBAArmedOpen)
       for (int k = 0; k < kFiveZones; ++k) lstMode[static_cast<size_t>(k)].setVisible(true);

@@ -23,9 +23,12 @@
 #include <vector>
 
 #include "codec/Model.h"
+#include "codec/UnitModels.h"
 #include "controls/Controls.h"
 #include "controls/MenuItem.h"
+#include "editor/CommandOutcome.h"
 #include "link/FTDI.h"
+#include "link/UnitProtocol.h"
 #include "ports/Clock.h"
 #include "ports/Dialogs.h"
 #include "ports/UserSettings.h"
@@ -76,6 +79,7 @@ class frmMain : public Model {
   UserSettings& userSettings;
   Clock& clock;
   FTDI Usb;
+  UnitProtocol Unit{Usb};  // the exchanges with the unit over Usb
 
   // ---- Area outside the tabs
   Label Label21, lblBusy, lblConnected, lblVersion, lblDated;
@@ -101,6 +105,11 @@ class frmMain : public Model {
   TextBox txtFileName;
   std::array<TextBox, 3> txtVer;
   OptionButton optLC5, optVI10;
+  // The model option button of a model, and the model selected.
+  OptionButton& ModelButton(UnitType type) { return type == UnitType::LC5 ? optLC5 : optVI10; }
+  const UnitModel& SelectedModel() const {
+    return ModelOf(optLC5.value() ? UnitType::LC5 : UnitType::VI10);
+  }
   Label RichTextBox1;  // rich text (HTML) of the Help page
 
   // ---- Inputs page: zone tabs and zone pages
@@ -211,6 +220,19 @@ class frmMain : public Model {
   // keep digits only; no field keeps a character without a Windows-1252 byte.
   std::string AcceptUserText(TextBox& field, const std::string& proposed);
 
+  // ---- Commands: each returns what it came to, after showing its messages;
+  // the buttons and menu items run them and the command line calls them.
+  CommandOutcome DoConnect();
+  CommandOutcome DoRead();
+  CommandOutcome DoWrite();
+  CommandOutcome DoVerify();
+  CommandOutcome DoTune(int index);
+  CommandOutcome DoNew();
+  CommandOutcome DoOpen();    // asks for the file (cancelled with the dialog)
+  CommandOutcome DoSave();    // as Save As when the window names no file yet
+  CommandOutcome DoSaveAs();  // asks for the file
+  CommandOutcome DoReport();  // asks for the report file
+
   // ---- Connection and unit commands
   void cmdConnect_Click();
   bool Connected();
@@ -220,11 +242,11 @@ class frmMain : public Model {
   void ConnectDisable();
   void tmrConnect_Timer();
   void cmdGet_Click();
-  void GetEEpromAndStore();
+  LinkOutcome GetEEpromAndStore();
   void cmdPut_Click();
-  void PutEEprom();
+  LinkOutcome PutEEprom();
   void cmdVerify_Click();
-  bool VerifyEEpromAndStore();
+  LinkOutcome VerifyEEpromAndStore();
   void cmdPreamble_Click(int index);
 
   // ---- File menu and configuration files
@@ -238,7 +260,7 @@ class frmMain : public Model {
 
   // ---- Report
   void MenuFileReport_Click();
-  void GenerateReport(const std::string& path);
+  bool GenerateReport(const std::string& path);  // true when the file was written
 
  private:
   void BuildControls();

@@ -3,6 +3,7 @@
 #include "codec/Cp1252.h"
 #include "codec/EEpromLayout.h"
 #include "errors/ErrorReporter.h"
+#include "files/Paths.h"
 
 namespace zu10 {
 
@@ -53,10 +54,10 @@ void ReadImage(const IniFile& ini, const char* section, uint8_t* bytes, int coun
 
 }  // namespace
 
-FileModel ModelOfExtension(const std::string& extension) {
-  if (extension == ".LC5") return FileModel::LC5;
-  if (extension == ".VI10") return FileModel::VI10;
-  return FileModel::None;
+const UnitModel* ModelOfPath(const std::string& path) {
+  std::string name, folder, extension;
+  if (!BreakDown(path, name, folder, extension)) return nullptr;
+  return ModelOfExtension(extension);
 }
 
 void PutConfiguration(IniFile& ini, const std::string& versionValue, const ConfigContent& content) {

@@ -8,13 +8,14 @@
 #include <string>
 
 #include "codec/Image.h"
+#include "codec/UnitModels.h"
 #include "files/Ini.h"
 
 namespace zu10 {
 
-// The model a file belongs to, told only by its extension (case-sensitive).
-enum class FileModel { None, LC5, VI10 };
-FileModel ModelOfExtension(const std::string& extension);
+// The model a file belongs to, told only by the extension of its path
+// (case-sensitive, see ModelOfExtension); null when it names none.
+const UnitModel* ModelOfPath(const std::string& path);
 
 struct ConfigContent {
   std::array<std::string, 3> versionLines;  // UTF-8

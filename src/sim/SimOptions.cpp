@@ -35,8 +35,9 @@ const std::vector<Key>& Keys() {
   static const std::vector<Key> keys = {
       {"model", "LC5 or VI10 (default VI10)", true,
        [](SimOptions& o, const std::string& v) {
-         if (v != "LC5" && v != "VI10") return false;
-         o.config.model = v == "LC5" ? SimModel::LC5 : SimModel::VI10;
+         const UnitModel* model = ModelNamed(v);
+         if (!model) return false;
+         o.config.model = model->type;
          return true;
        }},
       {"layout", "old (firmware 1.14) or current (default)", true,

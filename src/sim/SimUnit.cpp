@@ -8,8 +8,6 @@
 namespace zu10 {
 
 namespace {
-constexpr int kOldMain = 512, kCurrentMain = 448;
-constexpr int kOldStore = 4096, kCurrentStore = 3840;
 constexpr uint8_t kMarker[4] = {202, 254, 186, 190};
 // What a babbling unit repeats: no line end and no presence answer in it.
 constexpr char kBabble[] = "Lumacor babble ";
@@ -67,11 +65,11 @@ bool SimUnit::SaveMemories(const std::string& path) const {
 
 std::array<std::string, 3> SimUnit::Identity() const {
   std::string firmware = config.oldLayout ? "1.14" : "1.25";
-  std::string model = config.model == SimModel::LC5 ? "Lumacor-5" : "Lumacor-10";
-  if (config.faults.foreignIdentity) model = "Lumacor-20";
+  std::string version = ModelOf(config.model).identityPrefix + firmware;
+  if (config.faults.foreignIdentity) version = "Lumacor-20 Version " + firmware;
   std::string layout = std::string("EEprom Layout Version ") + (config.oldLayout ? "1" : "2");
   if (config.writeLocked) layout += ", Write Protect Link Fitted";
-  return {model + " Version " + firmware, "Compiled on Mar 14 2006 at 10:21:07", layout};
+  return {version, "Compiled on Mar 14 2006 at 10:21:07", layout};
 }
 
 uint64_t SimUnit::ByteUs() const {
@@ -114,8 +112,8 @@ void SimUnit::Command(uint8_t c, uint64_t atUs) {
       }
       break;
     case '#':
-      SendBlock(eeprom.data(), old ? kOldMain : kCurrentMain, SimBlock::Main, atUs);
-      SendBlock(store.data(), old ? kOldStore : kCurrentStore, SimBlock::Store, atUs);
+      SendBlock(eeprom.data(), MainBlockSize(old), SimBlock::Main, atUs);
+      SendBlock(store.data(), StoreBlockSize(old), SimBlock::Store, atUs);
       break;
     case '$':
       if (!old) SendBlock(persistent.data(), persistent.size(), SimBlock::Persistent, atUs);
@@ -123,7 +121,7 @@ void SimUnit::Command(uint8_t c, uint64_t atUs) {
     case '!':
       if (config.writeLocked) break;
       packetsExpected_ =
-          old ? (kOldMain + kOldStore) / kPacket : (kCurrentMain + kCurrentStore) / kPacket;
+          WriteTotal(old) / kPacket;
       packetsDone_ = 0;
       packet_.clear();
       if (!old) SendByte(kAck, atUs);
@@ -147,7 +145,7 @@ void SimUnit::PacketComplete(uint64_t atUs) {
     SendByte(kNak, atUs);
     return;
   }
-  const int mainPackets = (config.oldLayout ? kOldMain : kCurrentMain) / kPacket;
+  const int mainPackets = MainBlockSize(config.oldLayout) / kPacket;
   const int index = n - 1;
   uint8_t* target = index < mainPackets ? eeprom.data() + index * kPacket
                                         : store.data() + (index - mainPackets) * kPacket;

@@ -12,9 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "codec/UnitModels.h"
+
 namespace zu10 {
 
-enum class SimModel { LC5, VI10 };
+// The simulated unit is of one of the models of the model table.
+using SimModel = UnitType;
 enum class SimBlock { None = -1, Main = 0, Store = 1, Persistent = 2 };
 
 struct SimFaults {
