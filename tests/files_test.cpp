@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <tuple>
 
 #include "CodecFixture.h"
@@ -394,6 +395,48 @@ TEST_F(FilesTest, CancelledDialogsChangeNothing) {
   EXPECT_EQ(dialogs.fileRequests[1].title, "Save Configuration File");
   EXPECT_TRUE(State() == before);
   EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+TEST_F(FilesTest, FileCommandsReturnTheirOutcome) {
+  const std::string good = GoodFile("good.VI10");
+  const std::string bad = tmp.Path("bad.VI10");
+  { std::ofstream(bad) << "[EEprom]\r\nContents=00GG\r\n"; }
+  struct Case {
+    const char* name;
+    std::optional<std::string> chosen;  // none: the dialog is cancelled
+    CommandOutcome (frmMain::*command)();
+    CommandResult result;
+    FailureKind kind;
+  };
+  const Case cases[] = {
+      {"open", good, &frmMain::DoOpen, CommandResult::Done, FailureKind::None},
+      {"open, cancelled", std::nullopt, &frmMain::DoOpen, CommandResult::Cancelled,
+       FailureKind::None},
+      {"open, bad file", bad, &frmMain::DoOpen, CommandResult::Failed,
+       FailureKind::FileUnreadable},
+      {"save as", tmp.Path("new.VI10"), &frmMain::DoSaveAs, CommandResult::Done,
+       FailureKind::None},
+      {"save as, no folder", tmp.Path("missing/new.VI10"), &frmMain::DoSaveAs,
+       CommandResult::Failed, FailureKind::FileUnwritable},
+      {"report", tmp.Path("report.txt"), &frmMain::DoReport, CommandResult::Done,
+       FailureKind::None},
+      {"report, no folder", tmp.Path("missing/report.txt"), &frmMain::DoReport,
+       CommandResult::Failed, FailureKind::FileUnwritable},
+      {"report, cancelled", std::nullopt, &frmMain::DoReport, CommandResult::Cancelled,
+       FailureKind::None},
+      {"new", std::nullopt, &frmMain::DoNew, CommandResult::Done, FailureKind::None},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dialogs.files.clear();
+    if (c.chosen) dialogs.files.push_back(*c.chosen);
+    const CommandOutcome outcome = (w().*c.command)();
+    EXPECT_EQ(outcome.result, c.result) << outcome.text;
+    EXPECT_EQ(outcome.kind, c.kind) << outcome.text;
+  }
+  w().txtNCRIC[4].setText("2045060");  // not a valid RIC
+  dialogs.files.assign(1, tmp.Path("invalid.VI10"));
+  EXPECT_EQ(w().DoSaveAs().kind, FailureKind::InvalidSettings);
 }
 
 TEST_F(FilesTest, OpenEnablesWriteOnlyForAConnectedUnlockedUnit) {

@@ -459,5 +459,70 @@ TEST_F(UnitCommands, WireTraceWhenAskedFor) {
   ::unsetenv("ZU10_WIRE_TRACE");
 }
 
+// Each command returns what it came to; the window's messages are not read.
+TEST_F(UnitCommands, CommandsReturnTheirOutcome) {
+  struct Case {
+    const char* name;
+    void (*fault)(SimDevice&);
+    CommandOutcome (frmMain::*command)();
+    FailureKind kind;  // None: done
+  };
+  const Case cases[] = {
+      {"connect", [](SimDevice&) {}, &frmMain::DoConnect, FailureKind::None},
+      {"no device", [](SimDevice& d) { d.plugged = false; }, &frmMain::DoConnect,
+       FailureKind::NoDevice},
+      {"silent", [](SimDevice& d) { d.unit().config.faults.noProbeAnswer = true; },
+       &frmMain::DoConnect, FailureKind::NoAnswer},
+      {"foreign", [](SimDevice& d) { d.unit().config.faults.foreignIdentity = true; },
+       &frmMain::DoConnect, FailureKind::BadIdentification},
+      {"read", [](SimDevice&) {}, &frmMain::DoRead, FailureKind::None},
+      {"read, bad check", [](SimDevice& d) { d.unit().config.faults.badCheck = SimBlock::Store; },
+       &frmMain::DoRead, FailureKind::BadCheckValue},
+      {"read, unit stops", [](SimDevice& d) { d.unit().config.faults.stopAfter = 100; },
+       &frmMain::DoRead, FailureKind::TimeOut},
+      {"read, other model", [](SimDevice& d) { d.unit().config.model = UnitType::LC5; },
+       &frmMain::DoRead, FailureKind::OtherModel},
+      {"read, foreign", [](SimDevice& d) { d.unit().config.faults.foreignIdentity = true; },
+       &frmMain::DoRead, FailureKind::BadIdentification},
+      {"write", [](SimDevice&) {}, &frmMain::DoWrite, FailureKind::None},
+      {"write, refused", [](SimDevice& d) { d.unit().config.faults.refusePacket = 3; },
+       &frmMain::DoWrite, FailureKind::Refused},
+      {"verify, differs", [](SimDevice& d) { d.unit().store[5] ^= 0xFF; }, &frmMain::DoVerify,
+       FailureKind::VerifyMismatch},
+      {"verify, unit stops", [](SimDevice& d) { d.unit().config.faults.stopAfter = 1000; },
+       &frmMain::DoVerify, FailureKind::TimeOut},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reopen(SimConfig{});
+    if (c.command != &frmMain::DoConnect) {
+      Connect();
+      UnitHoldsWindowSettings();
+    }
+    c.fault(*sim);
+    const CommandOutcome outcome = (w().*c.command)();
+    EXPECT_EQ(outcome.kind, c.kind) << outcome.text;
+    EXPECT_EQ(outcome.result,
+              c.kind == FailureKind::None ? CommandResult::Done : CommandResult::Failed);
+  }
+  Reopen(SimConfig{});
+  Connect();
+  UnitHoldsWindowSettings();
+  EXPECT_TRUE(w().DoVerify().done());
+  EXPECT_TRUE(w().DoTune(2).done());
+}
+
+TEST_F(UnitCommands, WriteWithRepeatTimesCutFailsButWrites) {
+  Connect();
+  w().lstDupCnt.setListIndex(4);
+  w().lstDupRepTime.setListIndex(1);
+  w().lstBtyRepTime.setListIndex(0);  // 5 seconds, below four duplicates 2 s apart
+  const CommandOutcome outcome = w().DoWrite();
+  ASSERT_FALSE(w().CutRepeatTimes.empty()) << "the case must cut a repeat time";
+  EXPECT_EQ(outcome.kind, FailureKind::RepeatTimesCut);
+  EXPECT_TRUE(std::equal(w().StoreImage.begin(), w().StoreImage.begin() + 3840,
+                         unit().store.begin()));
+}
+
 }  // namespace
 }  // namespace zu10::test
