@@ -10,9 +10,9 @@
 //   UnitType.cpp         optLC5_Click, optVI10_Click, LC5_Enable, LC5_Disable
 //   UnitCalls.cpp        the unit-wide call handlers
 //   Validation.cpp       key filters, RIC checks, paste rules
-//   UnitCommands.cpp     connect, read, write, verify, tuning
+//   UnitCommands.cpp     connect, read, write, verify, tuning (over link/UnitProtocol)
 //   FileCommands.cpp     the File menu and the configuration files
-//   Report.cpp           the configuration report
+//   Report.cpp           the report's values, for report/ConfigurationReport
 #pragma once
 
 #include <array>
