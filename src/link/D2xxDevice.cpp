@@ -5,6 +5,8 @@
 // through zeroed 64-bit places, of which the library fills the low part.
 #include <dlfcn.h>
 
+#include <cstdlib>
+
 #include "link/Backends.h"
 
 namespace zu10 {
@@ -36,10 +38,16 @@ struct D2xxLibrary {
   TransferFn read = nullptr;
   CloseFn close = nullptr;
 
+  // ZU10_D2XX_LIBRARY names the library's file; else the library search path
+  // finds it by its usual names.
   D2xxLibrary() {
-    for (const char* name : kLibraryNames) {
-      lib = ::dlopen(name, RTLD_NOW | RTLD_LOCAL);
-      if (lib) break;
+    if (const char* path = std::getenv("ZU10_D2XX_LIBRARY"); path && *path) {
+      lib = ::dlopen(path, RTLD_NOW | RTLD_LOCAL);
+    } else {
+      for (const char* name : kLibraryNames) {
+        lib = ::dlopen(name, RTLD_NOW | RTLD_LOCAL);
+        if (lib) break;
+      }
     }
     if (!lib) return;
     bool all = Bind(openEx, "FT_OpenEx") && Bind(setBaudRate, "FT_SetBaudRate") &&

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -37,6 +38,19 @@ std::string ProductOf(const fs::path& ttyClassEntry) {
   return "";
 }
 
+// ZU10_TTY_ROOT stands for the root folder when tests give the lookup a
+// small tree of their own: sysfs under ROOT/sys, device nodes under ROOT/dev.
+std::string UnderRoot(const char* folder) {
+  const char* root = std::getenv("ZU10_TTY_ROOT");
+  return root && *root ? (fs::path(root) / folder).string() : std::string("/") + folder;
+}
+std::string SysfsRoot() {
+  return UnderRoot("sys");
+}
+std::string DevRoot() {
+  return UnderRoot("dev");
+}
+
 bool BaudConstant(uint32_t baud, speed_t* out) {
   static const struct {
     uint32_t baud;
@@ -59,7 +73,7 @@ class TtyDevice : public FtDevice {
 
   FT_STATUS OpenEx(const std::string& description, uint32_t) override {
     if (fd_ >= 0) return FT_DEVICE_NOT_OPENED;
-    std::string path = path_ == "auto" ? FindTtyByProduct(description) : path_;
+    std::string path = path_ == "auto" ? FindTtyByProduct(description, SysfsRoot(), DevRoot()) : path_;
     if (path.empty()) return FT_DEVICE_NOT_FOUND;
     int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) return FT_DEVICE_NOT_FOUND;
