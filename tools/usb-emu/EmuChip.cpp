@@ -97,7 +97,14 @@ class UartFar : public FarEnd {
     return true;
   }
   void Close() override {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ < 0) return;
+    // What the line still had to send goes out before the device is let go.
+    for (const Byte& b : out_) {
+      const uint64_t now = NowUs();
+      if (b.readyUs > now) std::this_thread::sleep_for(std::chrono::microseconds(b.readyUs - now));
+      if (::write(fd_, &b.value, 1) != 1) break;
+    }
+    ::close(fd_);
     fd_ = -1;
     out_.clear();
     in_.clear();
@@ -169,6 +176,12 @@ bool ParseChip(const std::string& text, ChipOptions& chip, std::string& error) {
       chip.manufacturer = value;
     } else if (key == "uart" && !value.empty()) {
       chip.uartPath = value;
+    } else if (key == "rx-buffer" && eq != std::string::npos) {
+      auto r = std::from_chars(value.data(), value.data() + value.size(), chip.rxBuffer);
+      if (r.ec != std::errc() || r.ptr != value.data() + value.size()) {
+        error = "bad chip option: " + item;
+        return false;
+      }
     } else if (item == "held") {
       chip.held = true;
     } else if (item == "no-access") {
@@ -356,7 +369,11 @@ void Chip::Pump(uint64_t nowUs) {
       ++refused_;
       continue;
     }
-    if (rx_.size() < kRxBufferSize) rx_.push_back(*next);  // else lost, as on the chip
+    // A chip whose buffer is full loses what comes (no flow control).
+    if (options_.rxBuffer == 0 || rx_.size() < options_.rxBuffer)
+      rx_.push_back(*next);
+    else
+      ++overrun_;
   }
 }
 

@@ -20,7 +20,7 @@ namespace zu10::usbemu {
 
 constexpr uint16_t kVendorId = 0x0403, kProductId = 0x6001, kBcdDevice = 0x0600;
 constexpr size_t kPacketSize = 64;   // bulk packet of a full-speed chip
-constexpr size_t kRxBufferSize = 256;  // bytes the chip holds for the host
+constexpr size_t kChipRxBuffer = 256;  // bytes a real FT232R holds for the host
 
 // Microseconds of the monotonic clock.
 uint64_t NowUs();
@@ -33,11 +33,16 @@ struct ChipOptions {
   SimOptions sim;        // the simulated unit's options
   bool held = false;      // another program has the chip open: claiming it fails
   bool noAccess = false;  // the user may not open the chip's device node
+  // Bytes the chip holds for the host before it loses what comes: a real
+  // FT232R holds kChipRxBuffer, which a program that pauses reading for 22 ms
+  // at 115200 baud overruns. 0 (the default) loses nothing, so that a test
+  // on a busy machine does not fail by chance.
+  size_t rxBuffer = 0;
 };
 
 // Parses the text of ZU10_USB_EMU: chips separated by ';', each a
-// comma-separated list of serial=, product=, uart=PATH, held, no-access and the
-// simulated unit's options. A chip without a serial number gets "EMU" and its
+// comma-separated list of serial=, product=, manufacturer=, uart=PATH,
+// rx-buffer=N, held, no-access and the simulated unit's options. A chip without a serial number gets "EMU" and its
 // position (from 1). False, with a message in error, for an item not understood.
 bool ParseChips(const std::string& text, std::vector<ChipOptions>& chips, std::string& error);
 
@@ -87,6 +92,8 @@ class Chip {
  public:
   Chip(Bench& bench, ChipOptions options, std::unique_ptr<FarEnd> far);
   ~Chip();
+  Chip(const Chip&) = delete;
+  Chip& operator=(const Chip&) = delete;
 
   const ChipOptions& options() const { return options_; }
   bool plugged() const { return plugged_; }
@@ -119,6 +126,7 @@ class Chip {
   const LineSetup& line() const { return line_; }
   uint8_t latencyMs() const { return latencyMs_; }
   uint64_t refusedBytes() const { return refused_; }  // bytes the line set-up kept from passing
+  uint64_t overrunBytes() const { return overrun_; }  // bytes lost to a full buffer
 
  private:
   void Pump(uint64_t nowUs);
@@ -138,6 +146,7 @@ class Chip {
   bool eventOn_ = false;
   uint64_t txFreeUs_ = 0;  // when the line is free for the next byte out
   uint64_t refused_ = 0;
+  uint64_t overrun_ = 0;
   std::deque<FarEnd::Byte> rx_;  // bytes held for the host, with their arrival
 };
 
@@ -150,6 +159,8 @@ class Bench {
   static Bench& Current();
   // A bench of the chips given; unplugAfter < 0 never unplugs.
   Bench(const std::vector<ChipOptions>& chips, long unplugAfter);
+  Bench(const Bench&) = delete;  // its chips point back at it
+  Bench& operator=(const Bench&) = delete;
 
   std::vector<std::unique_ptr<Chip>>& chips() { return chips_; }
   // Bytes that may still move before the unplug; SIZE_MAX when unlimited.

@@ -1,0 +1,233 @@
+// The zu10 program, unchanged, through each hardware link against emulated
+// FT232R chips: ftdi (libftdi1 over the stand-in libusb under LD_PRELOAD),
+// d2xx (the stand-in D2XX library), auto (either of them) and tty:auto (a
+// serial port found by its product string in a small sysfs tree, served by
+// the simulated unit on a pseudo-terminal).
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "TempDir.h"
+#include "files/ConfigFile.h"
+#include "files/Ini.h"
+#include "files/TextFile.h"
+#include "sim/PtyServer.h"
+
+namespace zu10::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+const std::string kNotFound = "ZU10-Zez: Unable to find device\n";
+
+class UsbEmuProgram : public ::testing::Test {
+ protected:
+  // Runs the program with the environment settings given; the test's own
+  // settings of the links are cleared first.
+  Result Program(const std::string& environment, const std::string& args) {
+    const std::string out = temp.Path("stdout"), err = temp.Path("stderr");
+    const std::string command =
+        "env -u ZU10_LINK -u ZU10_SIM_STATE -u ZU10_USB_EMU -u ZU10_USB_EMU_UNPLUG_AFTER "
+        "-u ZU10_USB_EMU_LOCKS -u ZU10_D2XX_LIBRARY -u ZU10_TTY_ROOT -u LD_PRELOAD HOME='" +
+        temp.Path("home") + "' " + environment + " '" ZU10_PROGRAM "' " + args + " >'" + out +
+        "' 2>'" + err + "'";
+    const int raw = std::system(command.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadWholeFile(out), ReadWholeFile(err)};
+  }
+
+  // The environment that reaches the chips through a link: "ftdi", "d2xx",
+  // "auto" (the stand-in libusb, no D2XX library) or "auto-d2xx" (the
+  // stand-in D2XX library). No link may find a serial port of this machine.
+  std::string Through(const std::string& link, const std::string& chips) {
+    fs::create_directories(temp.Path("empty"));
+    std::string env = "ZU10_USB_EMU='" + chips + "' ZU10_TTY_ROOT='" + temp.Path("empty") + "' ";
+    const std::string preload = "LD_PRELOAD='" ZU10_USB_EMU_LIBRARY "' ";
+    const std::string d2xx = "ZU10_D2XX_LIBRARY='" ZU10_D2XX_STANDIN "' ";
+    const std::string noD2xx = "ZU10_D2XX_LIBRARY='" + temp.Path("absent.so") + "' ";
+    if (link == "ftdi") return env + preload + noD2xx + "ZU10_LINK=ftdi";
+    if (link == "d2xx") return env + d2xx + "ZU10_LINK=d2xx";
+    if (link == "auto") return env + preload + noD2xx + "ZU10_LINK=auto";
+    return env + d2xx + "ZU10_LINK=auto";
+  }
+
+  std::string NewFile(const std::string& name) {
+    const std::string path = temp.Path(name);
+    EXPECT_EQ(Program("", "new -o '" + path + "'").status, 0);
+    return path;
+  }
+
+  static ConfigContent Content(const std::string& path) {
+    return ReadConfiguration(IniFile::Load(path));
+  }
+
+  // Write, verify, read back, tune and identify, each a run of its own; the
+  // unit keeps its memories between runs where unitEnv says how.
+  void RoundTrip(const std::string& env) {
+    const std::string a = NewFile("a.VI10"), b = temp.Path("b.VI10");
+    Result write = Program(env, "write '" + a + "'");
+    ASSERT_EQ(write.status, 0) << write.err;
+    Result verify = Program(env, "verify '" + a + "'");
+    EXPECT_EQ(verify.status, 0) << verify.err;
+    Result read = Program(env, "read -o '" + b + "'");
+    ASSERT_EQ(read.status, 0) << read.err;
+    ConfigContent written = Content(a), back = Content(b);
+    // What a write sends: the main block before the persistent region, and the store.
+    EXPECT_TRUE(std::equal(back.eeprom.begin(), back.eeprom.begin() + 448, written.eeprom.begin()));
+    EXPECT_TRUE(std::equal(back.store.begin(), back.store.begin() + 3840, written.store.begin()));
+    EXPECT_EQ(back.versionLines[0], "Lumacor-10 Version 1.25");
+    for (const char* mode : {"512", "normal"}) {
+      Result tune = Program(env, std::string("tune ") + mode);
+      EXPECT_EQ(tune.status, 0) << mode << ": " << tune.err;
+    }
+    Result info = Program(env, "info");
+    EXPECT_EQ(info.status, 0) << info.err;
+    EXPECT_EQ(info.out.rfind("Lumacor-10 Version 1.25\n", 0), 0u) << info.out;
+  }
+
+  TempDir temp;
+};
+
+class UsbEmuLink : public UsbEmuProgram, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(UsbEmuLink, WriteVerifyReadTuneAndIdentify) {
+  RoundTrip(Through(GetParam(), "serial=A1,state=" + temp.Path("unit.state")));
+}
+
+// What goes wrong on a real bench: each case through the link under test.
+TEST_P(UsbEmuLink, FaultsOfTheBench) {
+  const std::string a = NewFile("a.VI10"), out = temp.Path("out.VI10");
+  const std::string other = "product=FT232R USB UART,serial=X1";
+  const struct {
+    const char* what;
+    std::string chips;
+    std::string extra;
+    std::string args;
+    int status;
+    std::string err;  // the whole of standard error, where it is checked
+  } cases[] = {
+      {"no chip", "", "", "info", 1, kNotFound},
+      {"only a chip of another product", other, "", "info", 1, kNotFound},
+      {"two chips, the second the unit", other + ";serial=A1", "", "info", 0, ""},
+      {"the chip held by another program", "serial=A1,held", "", "info", 1, kNotFound},
+      {"a chip the user may not open", "serial=A1,no-access", "", "info", 1, kNotFound},
+      {"unplugged mid-read", "serial=A1", "ZU10_USB_EMU_UNPLUG_AFTER=1500", "read -o '" + out + "'",
+       1, ""},
+      {"bad check value", "serial=A1,bad-check=main", "", "read -o '" + out + "'", 1,
+       "Communications Error: CRC failure while getting EEprom, please retry the operation\n"},
+      {"refused packet", "serial=A1,refuse-packet=3", "", "write '" + a + "'", 1,
+       "ZU10-Zez: Missing/bad response while putting EEprom\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Result r = Program(Through(GetParam(), c.chips) + " " + c.extra, c.args);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    if (!c.err.empty()) {
+      EXPECT_EQ(r.err, c.err);
+    }
+    if (c.status == 0) {
+      EXPECT_EQ(r.out.rfind("Lumacor-10 Version ", 0), 0u) << r.out;
+    }
+    EXPECT_FALSE(fs::exists(out)) << "a failed read leaves no file";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, UsbEmuLink, ::testing::Values("ftdi", "d2xx", "auto", "auto-d2xx"),
+                         [](const auto& info) {
+                           std::string name = info.param;
+                           for (char& ch : name)
+                             if (ch == '-') ch = '_';
+                           return name;
+                         });
+
+// Another program holding the chip, seen through the lock folder that
+// programs on one computer share.
+TEST_F(UsbEmuProgram, ChipHeldByAnotherRunningProgram) {
+  fs::create_directories(temp.Path("locks"));
+  const std::string locks = " ZU10_USB_EMU_LOCKS='" + temp.Path("locks") + "'";
+  int fd = ::open(temp.Path("locks/A1.lock").c_str(), O_RDWR | O_CREAT, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+  for (const char* link : {"ftdi", "d2xx"}) {
+    Result held = Program(Through(link, "serial=A1") + locks, "info");
+    EXPECT_EQ(held.status, 1) << link;
+    EXPECT_EQ(held.err, kNotFound) << link;
+  }
+  ::close(fd);
+  EXPECT_EQ(Program(Through("ftdi", "serial=A1") + locks, "info").status, 0);
+}
+
+// The chip's UART passed to a pseudo-terminal on which the simulated unit is served.
+TEST_F(UsbEmuProgram, ChipPassesItsUartToASerialDevice) {
+  PtyServer server(SimConfig{});
+  std::string error;
+  ASSERT_TRUE(server.Open(error)) << error;
+  server.Start();
+  RoundTrip(Through("ftdi", "serial=A1,uart=" + server.path()));
+  server.Stop();
+  server.Join();
+  std::lock_guard<std::mutex> guard(server.lock());
+  EXPECT_EQ(server.unit().tuning, '0');
+}
+
+// tty:auto in a small sysfs tree: two USB serial adapters, of which the
+// second is the unit's; the first's device node is no serial port at all,
+// so opening it would fail the test.
+class UsbEmuTtyAuto : public UsbEmuProgram {
+ protected:
+  void Adapter(const std::string& tty, const std::string& product, const std::string& node) {
+    const fs::path root = temp.Path("root");
+    const fs::path usb = root / "sys/devices/pci0000:00/0000:00:14.0/usb1" / ("1-" + tty.substr(6));
+    const fs::path port = usb / (usb.filename().string() + ":1.0") / tty;
+    fs::create_directories(port / "tty" / tty);
+    std::ofstream(usb / "product") << product << "\n";
+    fs::create_directories(root / "sys/class/tty" / tty);
+    fs::create_symlink(port, root / "sys/class/tty" / tty / "device");
+    fs::create_directories(root / "dev");
+    if (node.empty())
+      std::ofstream(root / "dev" / tty) << "not a serial port\n";
+    else
+      fs::create_symlink(node, root / "dev" / tty);
+  }
+  std::string Env() { return "ZU10_LINK=tty:auto ZU10_TTY_ROOT='" + temp.Path("root") + "'"; }
+};
+
+TEST_F(UsbEmuTtyAuto, FindsTheUnitsPortAmongTwoAdapters) {
+  PtyServer server(SimConfig{});
+  std::string error;
+  ASSERT_TRUE(server.Open(error)) << error;
+  server.Start();
+  Adapter("ttyUSB0", "FT232R USB UART", "");
+  Adapter("ttyUSB1", "DE10/5 USB UART", server.path());
+  RoundTrip(Env());
+  server.Stop();
+  server.Join();
+}
+
+TEST_F(UsbEmuTtyAuto, NoAdapterOfTheUnit) {
+  Adapter("ttyUSB0", "FT232R USB UART", "");
+  Result none = Program(Env(), "info");
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.err, kNotFound);
+  fs::remove_all(temp.Path("root"));
+  fs::create_directories(temp.Path("root"));
+  none = Program(Env(), "info");
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.err, kNotFound);
+}
+
+}  // namespace
+}  // namespace zu10::test
