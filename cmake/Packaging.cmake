@@ -1,6 +1,7 @@
 # Installation rules and the Debian package (CPack, DEB generator): the
 # desktop window zu10-zez with its desktop entry and icon, the command line
-# tool zu10, and the pseudo-terminal unit simulator zu10-sim-pty. Each program
+# tool zu10, the pseudo-terminal unit simulator zu10-sim-pty, and the udev
+# rule that gives the local user the unit's USB UART. Each program
 # is installed only when this build makes it (the window needs ZU10_BUILD_GUI).
 include(GNUInstallDirs)
 
@@ -10,6 +11,9 @@ endif()
 if(TARGET zu10-sim-pty)
   install(TARGETS zu10-sim-pty RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
+# The udev rule that lets the local user open the unit's chip.
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/70-zu10-zez.rules
+        DESTINATION lib/udev/rules.d)
 if(TARGET zu10-zez)
   # The program itself is installed by app/CMakeLists.txt; the desktop
   # integration goes with it.
