@@ -15,6 +15,7 @@ std::string LinkSpecError(const std::string& spec) {
   static const std::vector<std::string> named = {"auto", "sim", "ftdi", "d2xx", "none"};
   if (std::find(named.begin(), named.end(), spec) != named.end()) return {};
   if (spec.rfind("tty:", 0) == 0 && spec.size() > 4) return {};
+  if (std::string base, serial; SplitLinkSerial(spec, base, serial) && !serial.empty()) return {};
   if (spec.rfind("sim:", 0) == 0) {
     SimOptions options;
     std::string error;
@@ -54,8 +55,8 @@ std::vector<std::string> ModelNames() {
 }
 
 const char* const kLinkHelp =
-    "the unit's link: auto, sim, sim:OPTIONS, tty:PATH, tty:auto, ftdi, d2xx or none "
-    "(default: ZU10_LINK, else auto)";
+    "the unit's link: auto, sim, sim:OPTIONS, tty:PATH, tty:auto, ftdi, d2xx or none; "
+    "auto, ftdi and d2xx name one unit with :serial=S (default: ZU10_LINK, else auto)";
 
 }  // namespace
 

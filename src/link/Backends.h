@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "link/FtDevice.h"
 
@@ -16,19 +17,28 @@ std::unique_ptr<FtDevice> MakeAbsentDevice();
 
 // A POSIX serial port (the kernel's driver for the chip), raw 8N1. path "auto"
 // looks the port up at each open by the chip's USB product string.
-std::unique_ptr<FtDevice> MakeTtyDevice(const std::string& path);
+// With "auto" and a serial number, only the port of that chip.
+std::unique_ptr<FtDevice> MakeTtyDevice(const std::string& path, const std::string& serial = "");
 // The /dev/ttyUSB* whose USB product string (read under sysfsRoot, normally
 // "/sys") equals product; "" when none does. devRoot is normally "/dev".
 std::string FindTtyByProduct(const std::string& product, const std::string& sysfsRoot = "/sys",
                              const std::string& devRoot = "/dev");
 
-// libftdi1 over libusb; a device that is never found when built without it.
-std::unique_ptr<FtDevice> MakeFtdiDevice();
-bool FtdiBackendBuilt();
+// The units' serial ports: each /dev/ttyUSB* whose USB product string is
+// the description, with the chip's serial number.
+std::vector<UnitPort> ListTtyUnits(const std::string& description);
 
-// The vendor's D2XX library, loaded at run time; never found without it.
-std::unique_ptr<FtDevice> MakeD2xxDevice();
+// libftdi1 over libusb; a device that is never found when built without it.
+// With a serial number, only the chip of that serial number is opened.
+std::unique_ptr<FtDevice> MakeFtdiDevice(const std::string& serial = "");
+bool FtdiBackendBuilt();
+std::vector<UnitPort> ListFtdiUnits(const std::string& description);
+
+// The vendor's D2XX library, loaded at run time (ZU10_D2XX_LIBRARY names its
+// file); never found without it. With a serial number, only that chip.
+std::unique_ptr<FtDevice> MakeD2xxDevice(const std::string& serial = "");
 bool D2xxLibraryPresent();
+std::vector<UnitPort> ListD2xxUnits(const std::string& description);
 
 // Milliseconds of the monotonic clock: the clock of every hardware backend.
 inline uint64_t SteadyNowMs() {

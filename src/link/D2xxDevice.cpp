@@ -5,7 +5,10 @@
 // through zeroed 64-bit places, of which the library fills the low part.
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "link/Backends.h"
 
@@ -22,8 +25,11 @@ using SetTimeoutsFn = Status (*)(Handle, unsigned long, unsigned long);
 using SetCharsFn = Status (*)(Handle, unsigned char, unsigned char, unsigned char, unsigned char);
 using TransferFn = Status (*)(Handle, void*, unsigned long, void*);
 using CloseFn = Status (*)(Handle);
+using CreateListFn = Status (*)(void*);
+using DetailFn = Status (*)(unsigned long, void*, void*, void*, void*, void*, void*, Handle*);
 
 const char* const kLibraryNames[] = {"libftd2xx.so", "libftd2xx.so.1"};
+constexpr unsigned long kOpenBySerialNumber = 1;
 
 // The library and its functions; null members when it is absent or incomplete.
 struct D2xxLibrary {
@@ -37,6 +43,9 @@ struct D2xxLibrary {
   TransferFn write = nullptr;
   TransferFn read = nullptr;
   CloseFn close = nullptr;
+  // Enumeration, for naming one unit among several; absent in old libraries.
+  CreateListFn createList = nullptr;
+  DetailFn detail = nullptr;
 
   // ZU10_D2XX_LIBRARY names the library's file; else the library search path
   // finds it by its usual names.
@@ -55,6 +64,8 @@ struct D2xxLibrary {
                Bind(setTimeouts, "FT_SetTimeouts") && Bind(setChars, "FT_SetChars") &&
                Bind(write, "FT_Write") && Bind(read, "FT_Read") && Bind(close, "FT_Close");
     if (!all) openEx = nullptr;
+    if (!Bind(createList, "FT_CreateDeviceInfoList") || !Bind(detail, "FT_GetDeviceInfoDetail"))
+      createList = nullptr;
   }
   bool usable() const { return openEx != nullptr; }
 
@@ -74,15 +85,50 @@ FT_STATUS Narrow(Status s) {
   return static_cast<FT_STATUS>(s & 0xFFFFFFFFu);
 }
 
+struct D2xxChip {
+  std::string description, serial;
+  uint32_t location;
+};
+
+// Every chip the library sees, with its description, serial number and
+// location; empty when the library cannot enumerate.
+std::vector<D2xxChip> Chips() {
+  std::vector<D2xxChip> chips;
+  const D2xxLibrary& l = Library();
+  uint64_t count = 0;
+  if (!l.usable() || !l.createList || Narrow(l.createList(&count)) != FT_OK) return chips;
+  for (uint64_t i = 0; i < (count & 0xFFFFFFFFu); ++i) {
+    uint64_t flags = 0, type = 0, id = 0, location = 0;
+    char serial[64] = {0}, description[128] = {0};
+    Handle h = nullptr;
+    if (Narrow(l.detail(static_cast<unsigned long>(i), &flags, &type, &id, &location, serial,
+                        description, &h)) == FT_OK)
+      chips.push_back({description, serial, static_cast<uint32_t>(location & 0xFFFFFFFFu)});
+  }
+  return chips;
+}
+
 class D2xxDevice : public FtDevice {
  public:
+  explicit D2xxDevice(std::string serial) : serial_(std::move(serial)) {}
   ~D2xxDevice() override { Close(); }
 
+  // Opens by description; a link that names a serial number opens that chip
+  // by its serial number once the library has shown it has the description.
   FT_STATUS OpenEx(const std::string& description, uint32_t flags) override {
     const D2xxLibrary& l = Library();
     if (!l.usable()) return FT_DEVICE_NOT_FOUND;
     if (handle_) return FT_DEVICE_NOT_OPENED;
     std::string text = description;  // the library takes a writable single-byte text
+    if (!serial_.empty()) {
+      const auto chips = Chips();
+      if (std::none_of(chips.begin(), chips.end(), [&](const D2xxChip& c) {
+            return c.description == description && c.serial == serial_;
+          }))
+        return FT_DEVICE_NOT_FOUND;
+      text = serial_;
+      flags = kOpenBySerialNumber;
+    }
     Handle h = nullptr;
     FT_STATUS s = Narrow(l.openEx(text.data(), flags, &h));
     if (s == FT_OK) handle_ = h;
@@ -127,12 +173,24 @@ class D2xxDevice : public FtDevice {
     return s;
   }
 
+  std::string serial_;
   Handle handle_ = nullptr;
 };
 }  // namespace
 
-std::unique_ptr<FtDevice> MakeD2xxDevice() {
-  return std::make_unique<D2xxDevice>();
+std::unique_ptr<FtDevice> MakeD2xxDevice(const std::string& serial) {
+  return std::make_unique<D2xxDevice>(serial);
+}
+
+std::vector<UnitPort> ListD2xxUnits(const std::string& description) {
+  std::vector<UnitPort> units;
+  char location[16];
+  for (const D2xxChip& c : Chips()) {
+    if (c.description != description) continue;
+    std::snprintf(location, sizeof location, "0x%04X", c.location);
+    units.push_back({"d2xx:serial=" + c.serial, c.serial, std::string("location ") + location});
+  }
+  return units;
 }
 bool D2xxLibraryPresent() {
   return Library().usable();

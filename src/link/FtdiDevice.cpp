@@ -3,6 +3,7 @@
 
 #ifdef ZU10_HAVE_LIBFTDI
 #include <ftdi.h>
+#include <libusb.h>
 
 #include <thread>
 #endif
@@ -11,26 +12,41 @@ namespace zu10 {
 
 #ifdef ZU10_HAVE_LIBFTDI
 namespace {
+// Calls visit(device, description, serial number) for each FTDI chip present
+// until it answers false. A chip whose strings cannot be read (another
+// program or driver holds it, or the user may not open it) is passed over.
+template <class F>
+void ForEachChip(ftdi_context* ctx, F&& visit) {
+  ftdi_device_list* list = nullptr;
+  if (ftdi_usb_find_all(ctx, &list, 0, 0) > 0) {
+    for (ftdi_device_list* d = list; d; d = d->next) {
+      char desc[128] = {0}, serial[128] = {0};
+      if (ftdi_usb_get_strings(ctx, d->dev, nullptr, 0, desc, sizeof desc, serial,
+                               sizeof serial) < 0)
+        continue;
+      if (!visit(d->dev, std::string(desc), std::string(serial))) break;
+    }
+  }
+  if (list) ftdi_list_free(&list);
+}
+
 class FtdiDevice : public FtDevice {
  public:
+  explicit FtdiDevice(std::string serial) : serial_(std::move(serial)) {}
   ~FtdiDevice() override { Close(); }
 
-  // Opens the first FTDI device whose description string matches.
+  // Opens the first FTDI device whose description string matches, and whose
+  // serial number is the one asked for when the link names one.
   FT_STATUS OpenEx(const std::string& description, uint32_t) override {
     if (ctx_) return FT_DEVICE_NOT_OPENED;
     ftdi_context* ctx = ftdi_new();
     if (!ctx) return FT_OTHER_ERROR;
-    ftdi_device_list* list = nullptr;
     bool opened = false;
-    if (ftdi_usb_find_all(ctx, &list, 0, 0) > 0) {
-      for (ftdi_device_list* d = list; d && !opened; d = d->next) {
-        char desc[128] = {0};
-        if (ftdi_usb_get_strings(ctx, d->dev, nullptr, 0, desc, sizeof desc, nullptr, 0) < 0)
-          continue;
-        if (description == desc) opened = ftdi_usb_open_dev(ctx, d->dev) == 0;
-      }
-    }
-    if (list) ftdi_list_free(&list);
+    ForEachChip(ctx, [&](libusb_device* dev, const std::string& desc, const std::string& serial) {
+      if (desc != description || (!serial_.empty() && serial != serial_)) return true;
+      opened = ftdi_usb_open_dev(ctx, dev) == 0;
+      return !opened;
+    });
     if (!opened) {
       ftdi_free(ctx);
       return FT_DEVICE_NOT_FOUND;
@@ -119,20 +135,39 @@ class FtdiDevice : public FtDevice {
   uint64_t NowMs() override { return SteadyNowMs(); }
 
  private:
+  std::string serial_;
   ftdi_context* ctx_ = nullptr;
   uint32_t readTimeoutMs_ = 0;
 };
 }  // namespace
 
-std::unique_ptr<FtDevice> MakeFtdiDevice() {
-  return std::make_unique<FtdiDevice>();
+std::unique_ptr<FtDevice> MakeFtdiDevice(const std::string& serial) {
+  return std::make_unique<FtdiDevice>(serial);
+}
+
+std::vector<UnitPort> ListFtdiUnits(const std::string& description) {
+  std::vector<UnitPort> units;
+  ftdi_context* ctx = ftdi_new();
+  if (!ctx) return units;
+  ForEachChip(ctx, [&](libusb_device* dev, const std::string& desc, const std::string& serial) {
+    if (desc == description)
+      units.push_back({"ftdi:serial=" + serial, serial,
+                       "usb " + std::to_string(libusb_get_bus_number(dev)) + ":" +
+                           std::to_string(libusb_get_device_address(dev))});
+    return true;
+  });
+  ftdi_free(ctx);
+  return units;
 }
 bool FtdiBackendBuilt() {
   return true;
 }
 #else
-std::unique_ptr<FtDevice> MakeFtdiDevice() {
+std::unique_ptr<FtDevice> MakeFtdiDevice(const std::string&) {
   return MakeAbsentDevice();
+}
+std::vector<UnitPort> ListFtdiUnits(const std::string&) {
+  return {};
 }
 bool FtdiBackendBuilt() {
   return false;

@@ -25,17 +25,44 @@ std::string ReadFirstLine(const fs::path& file) {
   return line;
 }
 
-// The product string of the USB device above a tty: the first folder, walking
-// up from the tty's device link, that holds a "product" file.
-std::string ProductOf(const fs::path& ttyClassEntry) {
+// The USB device folder above a tty: the first folder, walking up from the
+// tty's device link, that holds a "product" file; empty when none does.
+fs::path UsbDeviceOf(const fs::path& ttyClassEntry) {
   std::error_code ec;
   fs::path dir = fs::canonical(ttyClassEntry / "device", ec);
-  if (ec) return "";
+  if (ec) return {};
   for (int up = 0; up < 4 && !dir.empty() && dir != dir.root_path(); ++up) {
-    if (fs::exists(dir / "product", ec)) return ReadFirstLine(dir / "product");
+    if (fs::exists(dir / "product", ec)) return dir;
     dir = dir.parent_path();
   }
-  return "";
+  return {};
+}
+
+struct TtyUnit {
+  std::string path, serial;
+};
+
+// The /dev/ttyUSB* whose USB product string equals product, in number order
+// (ttyUSB0 before ttyUSB1, ttyUSB2 before ttyUSB10), with the chip's serial number.
+std::vector<TtyUnit> TtyUnits(const std::string& product, const std::string& sysfsRoot,
+                              const std::string& devRoot) {
+  std::error_code ec;
+  fs::path classDir = fs::path(sysfsRoot) / "class" / "tty";
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(classDir, ec)) {
+    std::string name = entry.path().filename().string();
+    if (name.rfind("ttyUSB", 0) == 0) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    return a.size() != b.size() ? a.size() < b.size() : a < b;
+  });
+  std::vector<TtyUnit> units;
+  for (const auto& name : names) {
+    const fs::path usb = UsbDeviceOf(classDir / name);
+    if (usb.empty() || ReadFirstLine(usb / "product") != product) continue;
+    units.push_back({(fs::path(devRoot) / name).string(), ReadFirstLine(usb / "serial")});
+  }
+  return units;
 }
 
 // ZU10_TTY_ROOT stands for the root folder when tests give the lookup a
@@ -68,12 +95,21 @@ bool BaudConstant(uint32_t baud, speed_t* out) {
 
 class TtyDevice : public FtDevice {
  public:
-  explicit TtyDevice(std::string path) : path_(std::move(path)) {}
+  TtyDevice(std::string path, std::string serial)
+      : path_(std::move(path)), serial_(std::move(serial)) {}
   ~TtyDevice() override { Close(); }
 
   FT_STATUS OpenEx(const std::string& description, uint32_t) override {
     if (fd_ >= 0) return FT_DEVICE_NOT_OPENED;
-    std::string path = path_ == "auto" ? FindTtyByProduct(description, SysfsRoot(), DevRoot()) : path_;
+    std::string path = path_;
+    if (path_ == "auto") {
+      path.clear();
+      for (const TtyUnit& unit : TtyUnits(description, SysfsRoot(), DevRoot())) {
+        if (!serial_.empty() && unit.serial != serial_) continue;
+        path = unit.path;
+        break;
+      }
+    }
     if (path.empty()) return FT_DEVICE_NOT_FOUND;
     int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) return FT_DEVICE_NOT_FOUND;
@@ -200,6 +236,7 @@ class TtyDevice : public FtDevice {
   }
 
   std::string path_;
+  std::string serial_;  // with "auto": only the port of this chip
   int fd_ = -1;
   uint32_t readTimeoutMs_ = 0;
 };
@@ -207,25 +244,19 @@ class TtyDevice : public FtDevice {
 
 std::string FindTtyByProduct(const std::string& product, const std::string& sysfsRoot,
                              const std::string& devRoot) {
-  std::error_code ec;
-  fs::path classDir = fs::path(sysfsRoot) / "class" / "tty";
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(classDir, ec)) {
-    std::string name = entry.path().filename().string();
-    if (name.rfind("ttyUSB", 0) == 0) names.push_back(name);
-  }
-  // ttyUSB0 before ttyUSB1, ttyUSB2 before ttyUSB10.
-  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-    return a.size() != b.size() ? a.size() < b.size() : a < b;
-  });
-  for (const auto& name : names) {
-    if (ProductOf(classDir / name) == product) return (fs::path(devRoot) / name).string();
-  }
-  return "";
+  const auto units = TtyUnits(product, sysfsRoot, devRoot);
+  return units.empty() ? std::string() : units.front().path;
 }
 
-std::unique_ptr<FtDevice> MakeTtyDevice(const std::string& path) {
-  return std::make_unique<TtyDevice>(path);
+std::vector<UnitPort> ListTtyUnits(const std::string& description) {
+  std::vector<UnitPort> ports;
+  for (const TtyUnit& unit : TtyUnits(description, SysfsRoot(), DevRoot()))
+    ports.push_back({"tty:" + unit.path, unit.serial, unit.path});
+  return ports;
+}
+
+std::unique_ptr<FtDevice> MakeTtyDevice(const std::string& path, const std::string& serial) {
+  return std::make_unique<TtyDevice>(path, serial);
 }
 
 }  // namespace zu10

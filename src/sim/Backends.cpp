@@ -1,5 +1,6 @@
 // The selector of the unit's USB UART backend. It lives above the link layer
 // because one of its choices is the simulated unit.
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -17,10 +18,10 @@ namespace {
 // cannot reach (another driver holds it) is still found the next way.
 class AutoDevice : public FtDevice {
  public:
-  AutoDevice() {
-    if (D2xxLibraryPresent()) candidates_.push_back(MakeD2xxDevice());
-    if (FtdiBackendBuilt()) candidates_.push_back(MakeFtdiDevice());
-    candidates_.push_back(MakeTtyDevice("auto"));
+  explicit AutoDevice(const std::string& serial) {
+    if (D2xxLibraryPresent()) candidates_.push_back(MakeD2xxDevice(serial));
+    if (FtdiBackendBuilt()) candidates_.push_back(MakeFtdiDevice(serial));
+    candidates_.push_back(MakeTtyDevice("auto", serial));
   }
 
   FT_STATUS OpenEx(const std::string& description, uint32_t flags) override {
@@ -86,8 +87,61 @@ std::unique_ptr<FtDevice> MakeSimDevice(const std::string& list) {
 }
 }  // namespace
 
+bool SplitLinkSerial(const std::string& spec, std::string& base, std::string& serial) {
+  base = spec;
+  serial.clear();
+  for (const char* named : {"auto", "ftdi", "d2xx"}) {
+    const std::string prefix = std::string(named) + ":";
+    if (spec.rfind(prefix, 0) != 0) continue;
+    base = named;
+    const std::string rest = spec.substr(prefix.size());
+    if (rest.rfind("serial=", 0) != 0 || rest.size() == 7) return false;
+    serial = rest.substr(7);
+    return true;
+  }
+  return true;
+}
+
+std::vector<UnitPort> ListUnits(const std::string& spec) {
+  std::string base, serial;
+  if (!SplitLinkSerial(spec, base, serial)) return {};
+  std::vector<UnitPort> seen;
+  auto add = [&](const std::vector<UnitPort>& units) {
+    for (const UnitPort& unit : units) {
+      if (!serial.empty() && unit.serial != serial) continue;
+      const bool again = !unit.serial.empty() &&
+                         std::any_of(seen.begin(), seen.end(),
+                                     [&](const UnitPort& u) { return u.serial == unit.serial; });
+      if (!again) seen.push_back(unit);
+    }
+  };
+  if (base == "auto" || base.empty()) {
+    if (D2xxLibraryPresent()) add(ListD2xxUnits(kUnitDescription));
+    if (FtdiBackendBuilt()) add(ListFtdiUnits(kUnitDescription));
+    add(ListTtyUnits(kUnitDescription));
+  } else if (base == "ftdi") {
+    add(ListFtdiUnits(kUnitDescription));
+  } else if (base == "d2xx") {
+    add(ListD2xxUnits(kUnitDescription));
+  } else if (base == "tty:auto") {
+    add(ListTtyUnits(kUnitDescription));
+  } else if (base.rfind("tty:", 0) == 0 && base.size() > 4) {
+    add({{base, "", base.substr(4)}});
+  } else if (base == "sim" || base.rfind("sim:", 0) == 0) {
+    add({{base, "", "simulated unit"}});
+  }
+  return seen;
+}
+
 std::unique_ptr<FtDevice> MakeDevice(const std::string& spec) {
-  if (spec == "auto" || spec.empty()) return std::make_unique<AutoDevice>();
+  std::string base, serial;
+  if (!SplitLinkSerial(spec, base, serial)) return MakeAbsentDevice();
+  if (!serial.empty()) {
+    if (base == "auto") return std::make_unique<AutoDevice>(serial);
+    if (base == "ftdi") return MakeFtdiDevice(serial);
+    return MakeD2xxDevice(serial);
+  }
+  if (spec == "auto" || spec.empty()) return std::make_unique<AutoDevice>("");
   if (spec == "sim") return MakeSimDevice("");
   if (spec.rfind("sim:", 0) == 0) return MakeSimDevice(spec.substr(4));
   if (spec.rfind("tty:", 0) == 0 && spec.size() > 4) return MakeTtyDevice(spec.substr(4));

@@ -153,6 +153,30 @@ INSTANTIATE_TEST_SUITE_P(Links, UsbEmuLink, ::testing::Values("ftdi", "d2xx", "a
                            return name;
                          });
 
+// Two units on the bench: the link opens the first unless it names one.
+TEST_F(UsbEmuProgram, LinkNamesOneOfTwoUnits) {
+  const std::string chips = "serial=A1;serial=B2,model=LC5";
+  const struct {
+    const char* link;
+    const char* args;
+    const char* model;  // what info's first line begins with; "" when nothing is found
+  } cases[] = {{"ftdi", "info", "Lumacor-10 "},
+               {"ftdi", "--link ftdi:serial=B2 info", "Lumacor-5 "},
+               {"ftdi", "--link ftdi:serial=C3 info", ""},
+               {"d2xx", "--link d2xx:serial=B2 info", "Lumacor-5 "},
+               {"auto", "--link auto:serial=B2 info", "Lumacor-5 "}};
+  for (const auto& c : cases) {
+    Result r = Program(Through(c.link, chips), c.args);
+    if (*c.model) {
+      EXPECT_EQ(r.status, 0) << c.args << ": " << r.err;
+      EXPECT_EQ(r.out.rfind(c.model, 0), 0u) << c.args << ": " << r.out;
+    } else {
+      EXPECT_EQ(r.status, 1) << c.args;
+      EXPECT_EQ(r.err, kNotFound) << c.args;
+    }
+  }
+}
+
 // Another program holding the chip, seen through the lock folder that
 // programs on one computer share.
 TEST_F(UsbEmuProgram, ChipHeldByAnotherRunningProgram) {
