@@ -20,6 +20,9 @@ class Context {
   // A window over the unit's link, or over no unit at all for the file commands.
   std::unique_ptr<Session> UnitSession() { return NewSession(link_); }
   std::unique_ptr<Session> FileSession() { return NewSession("none"); }
+  const std::string& link() const { return link_; }
+  // A window over another link: one unit of several that a list found.
+  std::unique_ptr<Session> UnitSessionOn(const std::string& link) { return NewSession(link); }
 
   // True when something is at path, as the open dialog requires; tells when not.
   bool Exists(const std::string& path);
@@ -43,6 +46,7 @@ int ReadUnit(Context& c, const std::string& out);
 int WriteUnit(Context& c, const std::string& file);
 int VerifyUnit(Context& c, const std::string& file);
 int Tune(Context& c, const std::string& mode);
+int ListUnitsCommand(Context& c, bool json, bool identify);
 
 int ReportFile(Context& c, const std::string& file, const std::optional<std::string>& out);
 int ShowFile(Context& c, const std::string& file, bool json);

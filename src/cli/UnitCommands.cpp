@@ -2,9 +2,11 @@
 // the Connect button does, then presses the window's buttons in the order an
 // engineer would. The link is closed after every step; the unit is not reset.
 #include <algorithm>
+#include <sstream>
 
 #include "cli/Commands.h"
 #include "files/ConfigFile.h"
+#include "link/FtDevice.h"
 
 namespace zu10::cli {
 
@@ -18,6 +20,11 @@ std::unique_ptr<Session> Connected(Context& c) {
   if (connected.done()) return s;
   // The window drops a unit that does not answer the probe without a word.
   if (connected.kind == FailureKind::NoAnswer) c.Say("the unit did not answer the presence probe");
+  // When the link could not open a unit, say what each way tried.
+  if (connected.kind == FailureKind::NoDevice) {
+    std::istringstream lines(LinkFailureText(ExplainNoUnit(c.link())));
+    for (std::string line; std::getline(lines, line);) c.Say(line);
+  }
   return nullptr;
 }
 

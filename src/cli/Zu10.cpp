@@ -93,6 +93,12 @@ int Run(const std::vector<std::string>& args, Environment& env) {
   tune->add_option("MODE", mode, "normal, 512, 1200, 2400, mark or space")
       ->required()
       ->check(CLI::IsMember(TuneModes()));
+  bool identify = false;
+  auto* list = app.add_subcommand(
+      "list", "list every unit the link can see: link setting, serial number and port");
+  list->add_flag("--json", json, "print one JSON array");
+  list->add_flag("--identify", identify,
+                 "also connect to each unit: model, identification lines, layout, write lock");
   auto* report = app.add_subcommand("report", "write the configuration report of a file");
   report->add_option("FILE", file, "the configuration file")->required();
   report->add_option("-o,--output", reportOut, "the report file (default: standard output)");
@@ -131,6 +137,7 @@ int Run(const std::vector<std::string>& args, Environment& env) {
     if (write->parsed()) return WriteUnit(c, file);
     if (verify->parsed()) return VerifyUnit(c, file);
     if (tune->parsed()) return Tune(c, mode);
+    if (list->parsed()) return ListUnitsCommand(c, json, identify);
     if (report->parsed()) return ReportFile(c, file, reportOut);
     if (show->parsed()) return ShowFile(c, file, json);
     if (diff->parsed()) return DiffFiles(c, file, other);

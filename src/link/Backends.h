@@ -40,6 +40,17 @@ std::unique_ptr<FtDevice> MakeD2xxDevice(const std::string& serial = "");
 bool D2xxLibraryPresent();
 std::vector<UnitPort> ListD2xxUnits(const std::string& description);
 
+// Why each backend finds no unit of the description (and serial number, when
+// not empty); nothing when it would open one now.
+std::vector<LinkFailure> ExplainTty(const std::string& path, const std::string& description,
+                                    const std::string& serial);
+std::vector<LinkFailure> ExplainFtdi(const std::string& description, const std::string& serial);
+std::vector<LinkFailure> ExplainD2xx(const std::string& description, const std::string& serial);
+// What lets the local user open the unit's chip.
+constexpr const char* kUdevFix =
+    "install the package's udev rule for the unit's chip (70-zu10-zez.rules in "
+    "/usr/lib/udev/rules.d), then plug the unit in again";
+
 // Milliseconds of the monotonic clock: the clock of every hardware backend.
 inline uint64_t SteadyNowMs() {
   return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(

@@ -182,6 +182,30 @@ std::unique_ptr<FtDevice> MakeD2xxDevice(const std::string& serial) {
   return std::make_unique<D2xxDevice>(serial);
 }
 
+std::vector<LinkFailure> ExplainD2xx(const std::string& description, const std::string& serial) {
+  if (!Library().usable())
+    return {{"d2xx", "the vendor's D2XX library (libftd2xx.so) is not installed",
+             "not needed: the ftdi and tty links reach the unit without it"}};
+  std::vector<LinkFailure> failures;
+  D2xxDevice device(serial);
+  const FT_STATUS s = device.OpenEx(description, FT_OPEN_BY_DESCRIPTION);
+  device.Close();
+  const std::string what =
+      "\"" + description + "\"" + (serial.empty() ? "" : " and serial number " + serial);
+  if (s == FT_DEVICE_NOT_FOUND)
+    failures.push_back({"d2xx", "no chip with the description " + what, ""});
+  else if (s == FT_DEVICE_NOT_OPENED)
+    failures.push_back({"d2xx",
+                        "the unit's chip is held by another program, or by the kernel's serial "
+                        "driver ftdi_sio",
+                        "close the program that uses it; the D2XX library also needs ftdi_sio "
+                        "unloaded (sudo rmmod ftdi_sio)"});
+  else if (s != FT_OK)
+    failures.push_back({"d2xx", "the unit's chip cannot be opened (status " + std::to_string(s) + ")",
+                        ""});
+  return failures;
+}
+
 std::vector<UnitPort> ListD2xxUnits(const std::string& description) {
   std::vector<UnitPort> units;
   char location[16];

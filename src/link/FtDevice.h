@@ -60,6 +60,19 @@ struct UnitPort {
 // Every unit that the link setting can reach, each once: "auto" asks every
 // available link in its order and keeps a chip seen twice under the first.
 std::vector<UnitPort> ListUnits(const std::string& spec);
+// Why a link found no unit: one thing tried and what stood in the way, with
+// what the user can do about it where there is something.
+struct LinkFailure {
+  std::string link;    // "d2xx", "ftdi", "tty:auto", "tty:/dev/ttyUSB1"
+  std::string reason;  // e.g. "no chip with the description \"DE10/5 USB UART\""
+  std::string fix;     // "" when there is nothing to do but plug a unit in
+};
+// What each link of the setting tried, for a setting that finds no unit;
+// nothing when it would open a unit now.
+std::vector<LinkFailure> ExplainNoUnit(const std::string& spec);
+// The reasons as lines for the user: "link: reason" and "  fix" below it.
+std::string LinkFailureText(const std::vector<LinkFailure>& failures);
+
 // Splits "ftdi:serial=S" into "ftdi" and "S"; a setting without a serial
 // number is its own base. False when what follows the base is not understood.
 bool SplitLinkSerial(const std::string& spec, std::string& base, std::string& serial);

@@ -162,7 +162,66 @@ std::vector<UnitPort> ListFtdiUnits(const std::string& description) {
 bool FtdiBackendBuilt() {
   return true;
 }
+std::vector<LinkFailure> ExplainFtdi(const std::string& description, const std::string& serial) {
+  std::vector<LinkFailure> failures;
+  auto fail = [&](const std::string& reason, const std::string& fix = "") {
+    failures.push_back({"ftdi", reason, fix});
+  };
+  ftdi_context* ctx = ftdi_new();
+  if (!ctx) {
+    fail("libftdi1 cannot start libusb");
+    return failures;
+  }
+  ftdi_device_list* list = nullptr;
+  const int count = ftdi_usb_find_all(ctx, &list, 0, 0);
+  bool matched = false;
+  for (ftdi_device_list* d = list; d; d = d->next) {
+    const std::string at = "the FTDI chip at usb " + std::to_string(libusb_get_bus_number(d->dev)) +
+                           ":" + std::to_string(libusb_get_device_address(d->dev));
+    libusb_device_handle* handle = nullptr;
+    const int r = libusb_open(d->dev, &handle);
+    if (r == LIBUSB_ERROR_ACCESS) {
+      fail("permission denied on " + at, kUdevFix);
+      continue;
+    }
+    if (r < 0) {
+      fail(at + " cannot be opened (" + libusb_error_name(r) + ")");
+      continue;
+    }
+    libusb_close(handle);
+    char desc[128] = {0}, ser[128] = {0};
+    if (ftdi_usb_get_strings(ctx, d->dev, nullptr, 0, desc, sizeof desc, ser, sizeof ser) < 0) {
+      fail("the strings of " + at + " cannot be read");
+      continue;
+    }
+    if (description != desc || (!serial.empty() && serial != ser)) continue;
+    matched = true;
+    const int opened = ftdi_usb_open_dev(ctx, d->dev);
+    if (opened == 0) {
+      ftdi_usb_close(ctx);
+    } else if (opened == -8) {
+      fail("permission denied on " + at, kUdevFix);
+    } else {
+      fail("the unit's chip at usb " + std::to_string(libusb_get_bus_number(d->dev)) + ":" +
+               std::to_string(libusb_get_device_address(d->dev)) +
+               " is held by another program or driver",
+           "close the program that uses it");
+    }
+  }
+  if (list) ftdi_list_free(&list);
+  ftdi_free(ctx);
+  if (!matched && failures.empty()) {
+    std::string what = "\"" + description + "\"" + (serial.empty() ? "" : " and serial number " + serial);
+    fail(count < 0   ? "libusb cannot list the USB devices"
+         : count == 0 ? "no FTDI chip is plugged in"
+                      : "no FTDI chip with the description " + what);
+  }
+  return failures;
+}
 #else
+std::vector<LinkFailure> ExplainFtdi(const std::string&, const std::string&) {
+  return {{"ftdi", "this build has no libftdi1", ""}};
+}
 std::unique_ptr<FtDevice> MakeFtdiDevice(const std::string&) {
   return MakeAbsentDevice();
 }

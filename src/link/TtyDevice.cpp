@@ -1,12 +1,15 @@
 // The unit's chip as a POSIX serial port, through the kernel's driver.
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -253,6 +256,46 @@ std::vector<UnitPort> ListTtyUnits(const std::string& description) {
   for (const TtyUnit& unit : TtyUnits(description, SysfsRoot(), DevRoot()))
     ports.push_back({"tty:" + unit.path, unit.serial, unit.path});
   return ports;
+}
+
+std::vector<LinkFailure> ExplainTty(const std::string& path, const std::string& description,
+                                    const std::string& serial) {
+  const std::string link = "tty:" + path;
+  std::vector<std::string> paths;
+  if (path != "auto") {
+    paths.push_back(path);
+  } else {
+    for (const TtyUnit& unit : TtyUnits(description, SysfsRoot(), DevRoot()))
+      if (serial.empty() || unit.serial == serial) paths.push_back(unit.path);
+    if (paths.empty())
+      return {{link, "no serial port whose USB product is \"" + description + "\"" +
+                         (serial.empty() ? "" : " and serial number " + serial),
+               ""}};
+  }
+  std::vector<LinkFailure> failures;
+  for (const std::string& p : paths) {
+    const int fd = ::open(p.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fd >= 0) {
+      ::close(fd);
+      continue;
+    }
+    const int error = errno;
+    if (error == EACCES) {
+      std::string team = "dialout";  // the group of the port's device file
+      struct stat st {};
+      if (::stat(p.c_str(), &st) == 0)
+        if (const struct group* g = ::getgrgid(st.st_gid)) team = g->gr_name;
+      failures.push_back({link, "permission denied on " + p,
+                          "add your user to the group " + team +
+                              ", which may open serial ports (sudo usermod -aG " + team +
+                              " $USER), and log in again; or " + kUdevFix});
+    } else if (error == EBUSY) {
+      failures.push_back({link, p + " is held by another program", "close the program that uses it"});
+    } else {
+      failures.push_back({link, p + ": " + std::strerror(error), ""});
+    }
+  }
+  return failures;
 }
 
 std::unique_ptr<FtDevice> MakeTtyDevice(const std::string& path, const std::string& serial) {

@@ -2,6 +2,7 @@
 // because one of its choices is the simulated unit.
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 #include "link/Backends.h"
@@ -126,11 +127,45 @@ std::vector<UnitPort> ListUnits(const std::string& spec) {
   } else if (base == "tty:auto") {
     add(ListTtyUnits(kUnitDescription));
   } else if (base.rfind("tty:", 0) == 0 && base.size() > 4) {
-    add({{base, "", base.substr(4)}});
+    std::error_code ec;
+    if (std::filesystem::exists(base.substr(4), ec)) add({{base, "", base.substr(4)}});
   } else if (base == "sim" || base.rfind("sim:", 0) == 0) {
     add({{base, "", "simulated unit"}});
   }
   return seen;
+}
+
+std::vector<LinkFailure> ExplainNoUnit(const std::string& spec) {
+  std::string base, serial;
+  if (!SplitLinkSerial(spec, base, serial)) return {};
+  std::vector<LinkFailure> failures;
+  auto add = [&](const std::vector<LinkFailure>& more) {
+    failures.insert(failures.end(), more.begin(), more.end());
+  };
+  if (base == "auto" || base.empty()) {
+    // Nothing to explain when any of the ways would open a unit now.
+    for (auto& way : {ExplainD2xx(kUnitDescription, serial), ExplainFtdi(kUnitDescription, serial),
+                      ExplainTty("auto", kUnitDescription, serial)}) {
+      if (way.empty()) return {};
+      add(way);
+    }
+  } else if (base == "ftdi") {
+    add(ExplainFtdi(kUnitDescription, serial));
+  } else if (base == "d2xx") {
+    add(ExplainD2xx(kUnitDescription, serial));
+  } else if (base.rfind("tty:", 0) == 0 && base.size() > 4) {
+    add(ExplainTty(base.substr(4), kUnitDescription, serial));
+  }
+  return failures;
+}
+
+std::string LinkFailureText(const std::vector<LinkFailure>& failures) {
+  std::string text;
+  for (const LinkFailure& f : failures) {
+    text += f.link + ": " + f.reason + "\n";
+    if (!f.fix.empty()) text += "  " + f.fix + "\n";
+  }
+  return text;
 }
 
 std::unique_ptr<FtDevice> MakeDevice(const std::string& spec) {

@@ -111,33 +111,47 @@ TEST_P(UsbEmuLink, WriteVerifyReadTuneAndIdentify) {
 TEST_P(UsbEmuLink, FaultsOfTheBench) {
   const std::string a = NewFile("a.VI10"), out = temp.Path("out.VI10");
   const std::string other = "product=FT232R USB UART,serial=X1";
+  const bool d2xx = std::string(GetParam()).find("d2xx") != std::string::npos;
+  const std::string noChip = "d2xx: no chip with the description \"DE10/5 USB UART\"";
+  const std::string held = "d2xx: the unit's chip is held by another program";
   const struct {
     const char* what;
     std::string chips;
     std::string extra;
     std::string args;
     int status;
-    std::string err;  // the whole of standard error, where it is checked
+    std::string err;     // standard error begins with this
+    std::string reason;  // and then tells why no unit was found (ftdi, d2xx)
+    std::string d2xxReason;
   } cases[] = {
-      {"no chip", "", "", "info", 1, kNotFound},
-      {"only a chip of another product", other, "", "info", 1, kNotFound},
-      {"two chips, the second the unit", other + ";serial=A1", "", "info", 0, ""},
-      {"the chip held by another program", "serial=A1,held", "", "info", 1, kNotFound},
-      {"a chip the user may not open", "serial=A1,no-access", "", "info", 1, kNotFound},
+      {"no chip", "", "", "info", 1, kNotFound, "zu10: ftdi: no FTDI chip is plugged in\n",
+       noChip},
+      {"only a chip of another product", other, "", "info", 1, kNotFound,
+       "zu10: ftdi: no FTDI chip with the description \"DE10/5 USB UART\"\n", noChip},
+      {"two chips, the second the unit", other + ";serial=A1", "", "info", 0, "", "", ""},
+      {"the chip held by another program", "serial=A1,held", "", "info", 1, kNotFound,
+       "zu10: ftdi: the unit's chip at usb 1:2 is held by another program or driver\n"
+       "zu10:   close the program that uses it\n",
+       held},
+      {"a chip the user may not open", "serial=A1,no-access", "", "info", 1, kNotFound,
+       "zu10: ftdi: permission denied on the FTDI chip at usb 1:2\nzu10:   install the package's "
+       "udev rule",
+       held},
       {"unplugged mid-read", "serial=A1", "ZU10_USB_EMU_UNPLUG_AFTER=1500", "read -o '" + out + "'",
-       1, ""},
+       1, "", "", ""},
       {"bad check value", "serial=A1,bad-check=main", "", "read -o '" + out + "'", 1,
-       "Communications Error: CRC failure while getting EEprom, please retry the operation\n"},
+       "Communications Error: CRC failure while getting EEprom, please retry the operation\n", "",
+       ""},
       {"refused packet", "serial=A1,refuse-packet=3", "", "write '" + a + "'", 1,
-       "ZU10-Zez: Missing/bad response while putting EEprom\n"},
+       "ZU10-Zez: Missing/bad response while putting EEprom\n", "", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Result r = Program(Through(GetParam(), c.chips) + " " + c.extra, c.args);
     EXPECT_EQ(r.status, c.status) << r.err;
-    if (!c.err.empty()) {
-      EXPECT_EQ(r.err, c.err);
-    }
+    EXPECT_EQ(r.err.rfind(c.err, 0), 0u) << r.err;
+    const std::string& reason = d2xx ? c.d2xxReason : c.reason;
+    EXPECT_NE(r.err.find(reason), std::string::npos) << r.err;
     if (c.status == 0) {
       EXPECT_EQ(r.out.rfind("Lumacor-10 Version ", 0), 0u) << r.out;
     }
@@ -172,9 +186,33 @@ TEST_F(UsbEmuProgram, LinkNamesOneOfTwoUnits) {
       EXPECT_EQ(r.out.rfind(c.model, 0), 0u) << c.args << ": " << r.out;
     } else {
       EXPECT_EQ(r.status, 1) << c.args;
-      EXPECT_EQ(r.err, kNotFound) << c.args;
+      EXPECT_EQ(r.err, kNotFound +
+                           "zu10: ftdi: no FTDI chip with the description \"DE10/5 USB UART\" "
+                           "and serial number C3\n")
+          << c.args;
     }
   }
+}
+
+TEST_F(UsbEmuProgram, ListsEveryUnitOnTheBench) {
+  const std::string chips = "serial=A1;product=FT232R USB UART,serial=X1;serial=B2,model=LC5,locked";
+  Result list = Program(Through("ftdi", chips), "list");
+  EXPECT_EQ(list.status, 0) << list.err;
+  EXPECT_EQ(list.out, "ftdi:serial=A1\tA1\tusb 1:2\nftdi:serial=B2\tB2\tusb 1:4\n");
+  Result json = Program(Through("d2xx", chips), "list --json --identify");
+  EXPECT_EQ(json.status, 0) << json.err;
+  EXPECT_NE(json.out.find("\"link\": \"d2xx:serial=B2\",\n    \"serial\": \"B2\",\n    "
+                          "\"port\": \"location 0x1004\",\n    \"model\": \"LC5\""),
+            std::string::npos)
+      << json.out;
+  EXPECT_NE(json.out.find("\"EEprom Layout Version 2, Write Protect Link Fitted\"\n    ],\n    "
+                          "\"layout\": \"current\",\n    \"writeLocked\": true"),
+            std::string::npos)
+      << json.out;
+  Result none = Program(Through("ftdi", ""), "list");
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.out, "");
+  EXPECT_EQ(none.err, "zu10: no unit found\nzu10: ftdi: no FTDI chip is plugged in\n");
 }
 
 // Another program holding the chip, seen through the lock folder that
@@ -188,7 +226,8 @@ TEST_F(UsbEmuProgram, ChipHeldByAnotherRunningProgram) {
   for (const char* link : {"ftdi", "d2xx"}) {
     Result held = Program(Through(link, "serial=A1") + locks, "info");
     EXPECT_EQ(held.status, 1) << link;
-    EXPECT_EQ(held.err, kNotFound) << link;
+    EXPECT_EQ(held.err.rfind(kNotFound, 0), 0u) << link;
+    EXPECT_NE(held.err.find("held by another program"), std::string::npos) << held.err;
   }
   ::close(fd);
   EXPECT_EQ(Program(Through("ftdi", "serial=A1") + locks, "info").status, 0);
@@ -242,15 +281,17 @@ TEST_F(UsbEmuTtyAuto, FindsTheUnitsPortAmongTwoAdapters) {
 }
 
 TEST_F(UsbEmuTtyAuto, NoAdapterOfTheUnit) {
+  const std::string why =
+      kNotFound + "zu10: tty:auto: no serial port whose USB product is \"DE10/5 USB UART\"\n";
   Adapter("ttyUSB0", "FT232R USB UART", "");
   Result none = Program(Env(), "info");
   EXPECT_EQ(none.status, 1);
-  EXPECT_EQ(none.err, kNotFound);
+  EXPECT_EQ(none.err, why);
   fs::remove_all(temp.Path("root"));
   fs::create_directories(temp.Path("root"));
   none = Program(Env(), "info");
   EXPECT_EQ(none.status, 1);
-  EXPECT_EQ(none.err, kNotFound);
+  EXPECT_EQ(none.err, why);
 }
 
 }  // namespace

@@ -1,0 +1,66 @@
+// zu10 list: every unit that the link setting can reach, each with the link
+// setting that names it alone, its chip's serial number and its port; with
+// --identify each is also connected and identified as the Connect button does.
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "cli/Commands.h"
+#include "link/FtDevice.h"
+
+namespace zu10::cli {
+
+namespace {
+struct Identity {
+  bool found = false;
+  std::string model, layout;
+  std::vector<std::string> lines;
+  bool writeLocked = false;
+};
+
+Identity Identify(Context& c, const std::string& link) {
+  Identity id;
+  auto s = c.UnitSessionOn(link);
+  if (!s->started() || !s->Connect().done()) return id;
+  const frmMain& w = s->form();
+  id.found = true;
+  id.model = w.optLC5.value() ? "LC5" : "VI10";
+  id.layout = w.OldEEpromLayout ? "old" : "current";
+  id.writeLocked = w.WriteLocked;
+  for (const TextBox& line : w.txtVer) id.lines.push_back(line.text());
+  return id;
+}
+}  // namespace
+
+int ListUnitsCommand(Context& c, bool json, bool identify) {
+  const std::vector<UnitPort> units = ListUnits(c.link());
+  nlohmann::ordered_json list = nlohmann::ordered_json::array();
+  for (const UnitPort& unit : units) {
+    nlohmann::ordered_json entry = {{"link", unit.link}, {"serial", unit.serial}, {"port", unit.port}};
+    std::string line = unit.link + "\t" + (unit.serial.empty() ? "-" : unit.serial) + "\t" + unit.port;
+    if (identify) {
+      const Identity id = Identify(c, unit.link);
+      if (id.found) {
+        entry["model"] = id.model;
+        entry["identification"] = id.lines;
+        entry["layout"] = id.layout;
+        entry["writeLocked"] = id.writeLocked;
+        line += "\t" + id.model + "\tlayout " + id.layout +
+                (id.writeLocked ? "\twrite-locked" : "\twritable");
+        for (const std::string& l : id.lines) line += "\n\t" + l;
+      } else {
+        entry["model"] = nullptr;
+        line += "\tno answer";
+      }
+    }
+    list.push_back(entry);
+    if (!json) c.env.out << line << '\n';
+  }
+  if (json) c.env.out << list.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+  if (!units.empty()) return kSuccess;
+  c.Say("no unit found");
+  std::istringstream lines(LinkFailureText(ExplainNoUnit(c.link())));
+  for (std::string line; std::getline(lines, line);) c.Say(line);
+  return kFailure;
+}
+
+}  // namespace zu10::cli
