@@ -2,20 +2,13 @@
 # desktop window zu10-zez with its desktop entry and icon, the command line
 # tool zu10, and the pseudo-terminal unit simulator zu10-sim-pty. Each program
 # is installed only when this build makes it (the window needs ZU10_BUILD_GUI).
-include(GNUInstallDirs)
-
-if(TARGET zu10)
-  install(TARGETS zu10 RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-endif()
-if(TARGET zu10-sim-pty)
-  install(TARGETS zu10-sim-pty RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-endif()
+# The window and zu10 are installed by app/CMakeLists.txt.
+install(TARGETS zu10-sim-pty RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(TARGET zu10-zez)
-  # The program itself is installed by app/CMakeLists.txt; the desktop
-  # integration goes with it.
-  install(FILES ${CMAKE_SOURCE_DIR}/packaging/zu10-zez.desktop
+  # The desktop integration goes with the window.
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/zu10-zez.desktop
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-  install(FILES ${CMAKE_SOURCE_DIR}/packaging/zu10-zez.svg
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/zu10-zez.svg
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 endif()
 

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 
+#include "Version.h"
 #include "cli/Commands.h"
 #include "codec/UnitModels.h"
 #include "errors/ErrorReporter.h"
@@ -64,9 +65,7 @@ int Run(const std::vector<std::string>& args, Environment& env) {
       "Reads, writes, verifies and tunes Lumacor-5 and Lumacor-10 paging transmitters, "
       "and reports, shows, compares and makes their configuration files.",
       "zu10"};
-  app.set_version_flag("--version", "zu10 " + std::to_string(kVersionMajor) + "." +
-                                        std::to_string(kVersionMinor) + "." +
-                                        std::to_string(kVersionRevision));
+  app.set_version_flag("--version", std::string("zu10 ") + kVersionText);
   app.require_subcommand(1);
   app.fallthrough();
   std::string link;
