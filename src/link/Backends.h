@@ -1,11 +1,12 @@
 // The hardware backends of FtDevice, one per way of reaching the unit's chip.
-// The selector MakeDevice (FtDevice.h) picks one by the link setting.
+// The table of links (sim/Links.h) picks one by the link setting.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "link/FtDevice.h"
 
@@ -29,6 +30,10 @@ bool FtdiBackendBuilt();
 // The vendor's D2XX library, loaded at run time; never found without it.
 std::unique_ptr<FtDevice> MakeD2xxDevice();
 bool D2xxLibraryPresent();
+
+// A device that tries each candidate at open, in order, and keeps the first
+// that finds the unit; when none does, the first one's status is the answer.
+std::unique_ptr<FtDevice> MakeFirstFoundDevice(std::vector<std::unique_ptr<FtDevice>> candidates);
 
 // Milliseconds of the monotonic clock: the clock of every hardware backend.
 inline uint64_t SteadyNowMs() {

@@ -44,11 +44,4 @@ class FtDevice {
   virtual uint64_t NowMs() = 0;
 };
 
-// The backend that a link setting names: "auto" (default), "sim",
-// "tty:PATH", "tty:auto", "ftdi", "d2xx". Never returns null: an unknown or
-// unavailable backend gives a device that is never found.
-std::unique_ptr<FtDevice> MakeDevice(const std::string& spec);
-// The link setting of ZU10_LINK, "auto" when unset.
-std::string LinkSpecFromEnvironment();
-
 }  // namespace zu10

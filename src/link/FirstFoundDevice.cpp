@@ -1,27 +1,20 @@
-// The selector of the unit's USB UART backend. It lives above the link layer
-// because one of its choices is the simulated unit.
-#include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "link/Backends.h"
 #include "link/FtDevice.h"
-#include "sim/SimDevice.h"
-#include "sim/SimOptions.h"
 
 namespace zu10 {
 
 namespace {
-// "auto": the vendor library if it is installed, else libftdi1, else the
-// kernel's serial port found by its product string. Each open tries them in
-// that order and keeps the first that finds the unit, so a chip that one way
-// cannot reach (another driver holds it) is still found the next way.
-class AutoDevice : public FtDevice {
+// Each open tries the candidates in their order and keeps the first that
+// finds the unit, so a chip that one way cannot reach (another driver holds
+// it) is still found the next way. When none finds it, the first one's
+// status is the answer.
+class FirstFoundDevice : public FtDevice {
  public:
-  AutoDevice() {
-    if (D2xxLibraryPresent()) candidates_.push_back(MakeD2xxDevice());
-    if (FtdiBackendBuilt()) candidates_.push_back(MakeFtdiDevice());
-    candidates_.push_back(MakeTtyDevice("auto"));
-  }
+  explicit FirstFoundDevice(std::vector<std::unique_ptr<FtDevice>> candidates)
+      : candidates_(std::move(candidates)) {}
 
   FT_STATUS OpenEx(const std::string& description, uint32_t flags) override {
     if (current_) return current_->OpenEx(description, flags);
@@ -76,24 +69,10 @@ class AutoDevice : public FtDevice {
   std::vector<std::unique_ptr<FtDevice>> candidates_;
   FtDevice* current_ = nullptr;
 };
-
-std::unique_ptr<FtDevice> MakeSimDevice(const std::string& list) {
-  SimOptions options;
-  if (const char* state = std::getenv("ZU10_SIM_STATE")) options.statePath = state;
-  std::string error;
-  if (!ParseSimOptions(list, options, error)) return MakeAbsentDevice();
-  return std::make_unique<SimDevice>(options.config, options.statePath);
-}
 }  // namespace
 
-std::unique_ptr<FtDevice> MakeDevice(const std::string& spec) {
-  if (spec == "auto" || spec.empty()) return std::make_unique<AutoDevice>();
-  if (spec == "sim") return MakeSimDevice("");
-  if (spec.rfind("sim:", 0) == 0) return MakeSimDevice(spec.substr(4));
-  if (spec.rfind("tty:", 0) == 0 && spec.size() > 4) return MakeTtyDevice(spec.substr(4));
-  if (spec == "ftdi") return MakeFtdiDevice();
-  if (spec == "d2xx") return MakeD2xxDevice();
-  return MakeAbsentDevice();  // "none" and anything not understood
+std::unique_ptr<FtDevice> MakeFirstFoundDevice(std::vector<std::unique_ptr<FtDevice>> candidates) {
+  return std::make_unique<FirstFoundDevice>(std::move(candidates));
 }
 
 }  // namespace zu10
