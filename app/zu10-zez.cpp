@@ -5,7 +5,7 @@
 #include "gui/MainWindow.h"
 #include "gui/QtDialogs.h"
 #include "gui/QtSettings.h"
-#include "link/FtDevice.h"
+#include "sim/Links.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

@@ -4,6 +4,7 @@
 
 #include "cli/Zu10.h"
 #include "errors/ErrorReporter.h"
+#include "sim/Links.h"
 
 int main(int argc, char** argv) {
   zu10::SystemClock clock;

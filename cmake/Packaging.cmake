@@ -3,23 +3,16 @@
 # tool zu10, the pseudo-terminal unit simulator zu10-sim-pty, and the udev
 # rule that gives the local user the unit's USB UART. Each program
 # is installed only when this build makes it (the window needs ZU10_BUILD_GUI).
-include(GNUInstallDirs)
-
-if(TARGET zu10)
-  install(TARGETS zu10 RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-endif()
-if(TARGET zu10-sim-pty)
-  install(TARGETS zu10-sim-pty RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-endif()
+# The window and zu10 are installed by app/CMakeLists.txt.
+install(TARGETS zu10-sim-pty RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The udev rule that lets the local user open the unit's chip.
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/70-zu10-zez.rules
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/70-zu10-zez.rules
         DESTINATION lib/udev/rules.d)
 if(TARGET zu10-zez)
-  # The program itself is installed by app/CMakeLists.txt; the desktop
-  # integration goes with it.
-  install(FILES ${CMAKE_SOURCE_DIR}/packaging/zu10-zez.desktop
+  # The desktop integration goes with the window.
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/zu10-zez.desktop
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-  install(FILES ${CMAKE_SOURCE_DIR}/packaging/zu10-zez.svg
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/zu10-zez.svg
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 endif()
 

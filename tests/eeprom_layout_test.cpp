@@ -51,7 +51,7 @@ TEST_F(EEpromLayoutTest, MarkerChoosesTheLayoutOrIsRefusedWithNoSettingChanged) 
     const auto& lines = Reporter().lines();
     std::string row = "01A0:";
     for (int i = 0; i < 24; ++i) row += " 11";
-    for (uint8_t b : c.marker) row += " " + Hex2(b);
+    for (uint8_t b : c.marker) row.append(" ").append(Hex2(b));
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
       return l.find(row) != std::string::npos;
     }));

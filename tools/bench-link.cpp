@@ -22,6 +22,7 @@
 #include "link/UnitProtocol.h"
 #include "ports/Clock.h"
 #include "ports/Dialogs.h"
+#include "sim/Links.h"
 #include "sim/PtyServer.h"
 
 namespace {

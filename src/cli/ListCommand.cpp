@@ -6,6 +6,7 @@
 
 #include "cli/Commands.h"
 #include "link/FtDevice.h"
+#include "sim/Links.h"
 
 namespace zu10::cli {
 

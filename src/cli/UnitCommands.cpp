@@ -7,6 +7,7 @@
 #include "cli/Commands.h"
 #include "files/ConfigFile.h"
 #include "link/FtDevice.h"
+#include "sim/Links.h"
 
 namespace zu10::cli {
 

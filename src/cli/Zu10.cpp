@@ -3,25 +3,18 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 
+#include "Version.h"
 #include "cli/Commands.h"
 #include "codec/UnitModels.h"
 #include "errors/ErrorReporter.h"
 #include "files/TextFile.h"
-#include "sim/SimOptions.h"
+#include "sim/Links.h"
 
 namespace zu10::cli {
 
 std::string LinkSpecError(const std::string& spec) {
-  static const std::vector<std::string> named = {"auto", "sim", "ftdi", "d2xx", "none"};
-  if (std::find(named.begin(), named.end(), spec) != named.end()) return {};
-  if (spec.rfind("tty:", 0) == 0 && spec.size() > 4) return {};
-  if (std::string base, serial; SplitLinkSerial(spec, base, serial) && !serial.empty()) return {};
-  if (spec.rfind("sim:", 0) == 0) {
-    SimOptions options;
-    std::string error;
-    return ParseSimOptions(spec.substr(4), options, error) ? std::string() : error;
-  }
-  return "unknown link " + spec;
+  std::string error;
+  return ParseLinkSetting(spec, error) ? std::string() : error;
 }
 
 std::unique_ptr<Session> Context::NewSession(const std::string& link) {
@@ -54,9 +47,22 @@ std::vector<std::string> ModelNames() {
   return names;
 }
 
-const char* const kLinkHelp =
-    "the unit's link: auto, sim, sim:OPTIONS, tty:PATH, tty:auto, ftdi, d2xx or none; "
-    "auto, ftdi and d2xx name one unit with :serial=S (default: ZU10_LINK, else auto)";
+std::string LinkHelp() {
+  return "the unit's link: " + LinkSettingForms() + " (default: ZU10_LINK, else auto)";
+}
+
+// The links, one a line, with those that this machine cannot use marked.
+std::string LinkList() {
+  std::string text = "Links:\n";
+  for (const LinkKind& row : LinkTable()) {
+    std::string forms = row.forms;
+    forms.resize(std::max<size_t>(forms.size(), 20), ' ');
+    text += "  " + forms + "  " + row.help;
+    if (!row.available()) text += " (not available here)";
+    text += '\n';
+  }
+  return text;
+}
 
 }  // namespace
 
@@ -65,13 +71,12 @@ int Run(const std::vector<std::string>& args, Environment& env) {
       "Reads, writes, verifies and tunes Lumacor-5 and Lumacor-10 paging transmitters, "
       "and reports, shows, compares and makes their configuration files.",
       "zu10"};
-  app.set_version_flag("--version", "zu10 " + std::to_string(kVersionMajor) + "." +
-                                        std::to_string(kVersionMinor) + "." +
-                                        std::to_string(kVersionRevision));
+  app.set_version_flag("--version", std::string("zu10 ") + kVersionText);
   app.require_subcommand(1);
   app.fallthrough();
   std::string link;
-  app.add_option("--link", link, kLinkHelp)
+  app.footer(LinkList());
+  app.add_option("--link", link, LinkHelp())
       ->check(CLI::Validator([](std::string& s) { return LinkSpecError(s); }, "LINK"));
 
   std::string file, other, out;

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "Version.h"
 #include "codec/Model.h"
 #include "codec/UnitModels.h"
 #include "controls/Controls.h"
@@ -36,7 +37,6 @@
 namespace zu10 {
 
 constexpr const char* kTitle = "ZU10-Zez";
-constexpr int kVersionMajor = 2, kVersionMinor = 0, kVersionRevision = 0;
 constexpr uint32_t kRed = 255, kGreen = 65280;
 // Pages of the outer tab control SSTab1.
 constexpr int kTabInfo = 0, kTabGeneral = 1, kTabInputs = 3, kTabBattery = 5, kTabEng = 6,

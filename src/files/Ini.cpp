@@ -120,7 +120,11 @@ void IniFile::Set(std::string_view section, std::string_view key, std::string_vi
 
   size_t header = FindSection(section);
   if (header == lines_.size()) {
-    lines_.push_back("[" + std::string(section) + "]");
+    // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) about
+    // a string literal + a temporary string.
+    std::string header = "[";
+    header.append(section).append("]");
+    lines_.push_back(header);
     lines_.push_back(entry);
     return;
   }

@@ -55,8 +55,11 @@ TempFile CreateBeside(const fs::path& target) {
   static unsigned counter = 0;
   fs::path folder = target.parent_path();
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = "." + target.filename().string() + "." + std::to_string(::getpid()) + "." +
-                       std::to_string(++counter) + ".tmp";
+    // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) about
+    // a string literal + a temporary string.
+    std::string name = ".";
+    name.append(target.filename().string()).append(".").append(std::to_string(::getpid()));
+    name.append(".").append(std::to_string(++counter)).append(".tmp");
     fs::path tmp = folder.empty() ? fs::path(name) : folder / name;
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) return TempFile(fd, tmp.string());

@@ -1,6 +1,6 @@
 #include "gui/Session.h"
 
-#include "link/FtDevice.h"
+#include "sim/Links.h"
 
 namespace zu10 {
 

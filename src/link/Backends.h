@@ -1,5 +1,5 @@
 // The hardware backends of FtDevice, one per way of reaching the unit's chip.
-// The selector MakeDevice (FtDevice.h) picks one by the link setting.
+// The table of links (sim/Links.h) picks one by the link setting.
 #pragma once
 
 #include <chrono>
@@ -50,6 +50,10 @@ std::vector<LinkFailure> ExplainD2xx(const std::string& description, const std::
 constexpr const char* kUdevFix =
     "install the package's udev rule for the unit's chip (70-zu10-zez.rules in "
     "/usr/lib/udev/rules.d), then plug the unit in again";
+
+// A device that tries each candidate at open, in order, and keeps the first
+// that finds the unit; when none does, the first one's status is the answer.
+std::unique_ptr<FtDevice> MakeFirstFoundDevice(std::vector<std::unique_ptr<FtDevice>> candidates);
 
 // Milliseconds of the monotonic clock: the clock of every hardware backend.
 inline uint64_t SteadyNowMs() {

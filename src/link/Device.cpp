@@ -1,5 +1,3 @@
-#include <cstdlib>
-
 #include "link/Backends.h"
 #include "link/FtDevice.h"
 
@@ -26,11 +24,6 @@ class AbsentDevice : public FtDevice {
 
 std::unique_ptr<FtDevice> MakeAbsentDevice() {
   return std::make_unique<AbsentDevice>();
-}
-
-std::string LinkSpecFromEnvironment() {
-  const char* v = std::getenv("ZU10_LINK");
-  return v && *v ? v : "auto";
 }
 
 }  // namespace zu10

@@ -45,21 +45,12 @@ class FtDevice {
   virtual uint64_t NowMs() = 0;
 };
 
-// The backend that a link setting names: "auto" (default), "sim",
-// "tty:PATH", "tty:auto", "ftdi", "d2xx"; "auto", "ftdi" and "d2xx" can name
-// one unit by its chip's serial number: "ftdi:serial=S". Never returns null:
-// an unknown or unavailable backend gives a device that is never found.
-std::unique_ptr<FtDevice> MakeDevice(const std::string& spec);
-
 // One unit's chip that a link can see.
 struct UnitPort {
   std::string link;    // the link setting that reaches this unit and no other
   std::string serial;  // the chip's serial number; "" when unknown
   std::string port;    // where the chip sits: USB bus and address, location or device path
 };
-// Every unit that the link setting can reach, each once: "auto" asks every
-// available link in its order and keeps a chip seen twice under the first.
-std::vector<UnitPort> ListUnits(const std::string& spec);
 // Why a link found no unit: one thing tried and what stood in the way, with
 // what the user can do about it where there is something.
 struct LinkFailure {
@@ -67,16 +58,7 @@ struct LinkFailure {
   std::string reason;  // e.g. "no chip with the description \"DE10/5 USB UART\""
   std::string fix;     // "" when there is nothing to do but plug a unit in
 };
-// What each link of the setting tried, for a setting that finds no unit;
-// nothing when it would open a unit now.
-std::vector<LinkFailure> ExplainNoUnit(const std::string& spec);
 // The reasons as lines for the user: "link: reason" and "  fix" below it.
 std::string LinkFailureText(const std::vector<LinkFailure>& failures);
-
-// Splits "ftdi:serial=S" into "ftdi" and "S"; a setting without a serial
-// number is its own base. False when what follows the base is not understood.
-bool SplitLinkSerial(const std::string& spec, std::string& base, std::string& serial);
-// The link setting of ZU10_LINK, "auto" when unset.
-std::string LinkSpecFromEnvironment();
 
 }  // namespace zu10

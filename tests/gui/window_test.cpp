@@ -16,7 +16,7 @@
 
 #include "WindowFixture.h"
 #include "gui/FormStyle.h"
-#include "link/FtDevice.h"
+#include "sim/Links.h"
 
 namespace zu10::test {
 namespace {

@@ -9,6 +9,7 @@
 #include "TempDir.h"
 #include "link/Backends.h"
 #include "link/FtDevice.h"
+#include "sim/Links.h"
 
 namespace zu10::test {
 namespace {
