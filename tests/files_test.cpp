@@ -102,6 +102,45 @@ TEST(ConfigFileTest, ReadsWhatItWroteAndAcceptsLowerCaseDigits) {
   EXPECT_EQ(back.store, c.store);
 }
 
+// Each byte is a pair of digits; a value one digit short gives the last byte
+// from its single digit. Two or more digits short is refused.
+TEST(ConfigFileTest, AValueOneDigitShortGivesItsLastByteFromThatDigit) {
+  ConfigContent c;
+  std::copy_n(LayoutMarker, 4, c.eeprom.begin() + 440);
+  c.eeprom[510] = 0x12;
+  c.eeprom[511] = 0xAB;
+  c.store[4094] = 0x34;
+  c.store[4095] = 0xCD;
+  IniFile good;
+  PutConfiguration(good, "ZU10-Zez Version: 2.0.0", c);
+  struct Case {
+    const char* section;
+    size_t length;
+    std::optional<uint8_t> last;  // nothing: refused
+  };
+  for (const Case& k : std::initializer_list<Case>{{"EEprom", 1023, 0x0A},
+                                                   {"SerialEEprom", 8191, 0x0C},
+                                                   {"EEprom", 1022, std::nullopt},
+                                                   {"EEprom", 1021, std::nullopt},
+                                                   {"SerialEEprom", 8190, std::nullopt}}) {
+    SCOPED_TRACE(std::string(k.section) + " " + std::to_string(k.length));
+    IniFile ini = good;
+    std::string value = *ini.Get(k.section, "Contents");
+    value.resize(k.length);
+    ini.Set(k.section, "Contents", value);
+    if (!k.last) {
+      EXPECT_THROW(ReadConfiguration(ini), ConfigFileFault);
+      continue;
+    }
+    ConfigContent back = ReadConfiguration(ini);
+    const bool main = std::string(k.section) == "EEprom";
+    EXPECT_EQ(main ? back.eeprom[511] : back.store[4095], *k.last);
+    EXPECT_EQ(back.eeprom[510], 0x12);
+    EXPECT_EQ(back.store[4094], 0x34);
+    EXPECT_EQ(main ? back.store[4095] : back.eeprom[511], main ? 0xCD : 0xAB);
+  }
+}
+
 }  // namespace
 }  // namespace zu10
 
