@@ -502,6 +502,36 @@ TEST_F(FilesTest, OpenEnablesWriteOnlyForAConnectedUnlockedUnit) {
   }
 }
 
+// A file with a byte-order mark, or with lone CR line ends, opens as the same
+// configuration; saving it back keeps one "Version" section and one mark.
+TEST_F(FilesTest, ByteOrderMarkAndLoneCrLineEndsOpenAndSaveBack) {
+  w().txtNOMsg[2].setText("Back door");
+  const std::string good = ReadWholeFile(GoodFile("good.VI10"));
+  const EEprom eeprom = w().EEpromImage;
+  std::string crOnly;
+  for (char c : good)
+    if (c != '\n') crOnly += c;
+  struct Case {
+    const char* name;
+    std::string content;
+    size_t marks;
+  };
+  for (const Case& c : {Case{"mark.VI10", "\xEF\xBB\xBF" + good, 1},
+                        Case{"cr.VI10", crOnly, 0}}) {
+    SCOPED_TRACE(c.name);
+    Open(MakeDevice("none"));
+    const std::string path = tmp.Path(c.name);
+    std::ofstream(path, std::ios::binary) << c.content;
+    OpenFile(path);
+    EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.texts()[0];
+    EXPECT_EQ(w().EEpromImage, eeprom);
+    EXPECT_EQ(w().txtNOMsg[2].text(), "Back door");
+    w().MenuFileSave_Click();
+    const std::string saved = ReadWholeFile(path);
+    EXPECT_EQ(saved, std::string(c.marks ? "\xEF\xBB\xBF" : "") + good);
+  }
+}
+
 TEST_F(FilesTest, ExitClosesTheWindowWithoutAsking) {
   int closed = 0;
   w().CloseWindow = [&] { ++closed; };
