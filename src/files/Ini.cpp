@@ -128,7 +128,9 @@ void IniFile::Set(std::string_view section, std::string_view key, std::string_vi
 
   size_t header = FindSection(section);
   if (header == lines_.size()) {
-    lines_.push_back("[" + std::string(section) + "]");
+    std::string headerLine = "[";
+    headerLine.append(section).append("]");
+    lines_.push_back(std::move(headerLine));
     lines_.push_back(entry);
     return;
   }

@@ -25,7 +25,9 @@ constexpr const char* kTempEnd = ".tmp";
 }
 
 std::string Quoted(const fs::path& path) {
-  return "\"" + path.string() + "\"";
+  std::string text = "\"";
+  text.append(path.string()).append("\"");
+  return text;
 }
 
 // The reason given for anything at a path that is not an ordinary file.
