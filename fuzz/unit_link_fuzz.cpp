@@ -1,12 +1,11 @@
-// The window's unit commands (Connect, Read, Write, Verify and the presence
-// probe) against a simulated unit whose answers pass through a line that the
-// input controls: each byte the host waits for is delivered, held back (a
-// time-out), changed, added or dropped, or the unit is unplugged. A command
-// that ends without a message and still connected has succeeded; unless the
-// line changed the unit's bytes, what it leaves must agree with what the unit
-// holds.
+// The unit protocol (probe, identification, read, write, verify) against a
+// simulated unit whose answers pass through a line that the input controls:
+// each byte the host waits for is delivered, held back (a time-out), changed,
+// added or dropped, or the unit is unplugged. Whatever happens, a read changes
+// only the bytes of its layout's blocks. Unless the line changed the unit's
+// bytes, every exchange that answers Done agrees with what the unit holds.
 //
-// Input: one byte of unit configuration, one byte naming four commands (two
+// Input: one byte of unit configuration, one byte naming four exchanges (two
 // bits each), then one control byte for each byte the host waits for; once
 // they run out, the unit's bytes pass unchanged.
 #include <algorithm>
@@ -14,11 +13,11 @@
 #include <cstdlib>
 #include <memory>
 
-#include "editor/frmMain.h"
+#include "codec/Image.h"
 #include "errors/ErrorReporter.h"
-#include "ports/Clock.h"
+#include "link/FTDI.h"
+#include "link/UnitProtocol.h"
 #include "ports/Dialogs.h"
-#include "ports/UserSettings.h"
 #include "sim/SimDevice.h"
 
 namespace zu10 {
@@ -104,68 +103,86 @@ void Check(bool holds) {
   if (!holds) std::abort();
 }
 
+// The first count bytes of a and b are the same.
+template <class A, class B>
+bool SameBytes(const A& a, const B& b, size_t count) {
+  return std::equal(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(count), b.begin());
+}
+
 }  // namespace
 }  // namespace zu10
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace zu10;
   if (size < 2) return 0;
+  static const bool reporter = GlobalErrorHandlerCreate(nullptr, nullptr, "");
+  (void)reporter;
+  Reporter().clear();
+  Reporter().traceEnabled = false;
+
   SimConfig config;
-  config.model = data[0] & 1 ? SimModel::LC5 : SimModel::VI10;
+  config.model = data[0] & 1 ? UnitType::LC5 : UnitType::VI10;
   config.oldLayout = data[0] & 2;
   config.writeLocked = data[0] & 4;
   config.baud = 0;
   const uint8_t script = data[1];
   SimDevice unit(config);
+  const SimUnit& u = unit.unit();
+  auto line = std::make_unique<FuzzedLine>(unit, data + 2, size - 2);
+  FuzzedLine& wire = *line;
   ScriptedDialogs dialogs;
-  MemorySettings settings;
-  FixedClock clock;
-  GlobalErrorHandlerCreate(&dialogs, &clock, "");
-  Reporter().traceEnabled = false;
-  {
-    auto line = std::make_unique<FuzzedLine>(unit, data + 2, size - 2);
-    FuzzedLine& wire = *line;
-    frmMain f(Ports{dialogs, settings, clock, std::move(line)});
-    f.Form_Load();
-    f.cmdConnect_Click();
-    for (int step = 0; step < 4; ++step) {
-      const int command = (script >> (2 * step)) & 3;
-      if (command == 3) {
-        f.tmrConnect_Timer();
-        continue;
-      }
-      PushButton& button = command == 0 ? f.cmdGet : command == 1 ? f.cmdPut : f.cmdVerify;
-      if (!button.enabled()) continue;
-      const size_t boxes = dialogs.boxes.size(), reports = Reporter().reports().size();
-      const bool wasTampered = wire.tampered;
-      wire.tampered = false;
-      button.click();
-      const bool verified = command == 2 && dialogs.boxes.size() == boxes + 1 &&
-                            dialogs.boxes.back().text ==
-                                "EEprom and Store contents verified correctly";
-      const bool quiet = dialogs.boxes.size() == boxes && Reporter().reports().size() == reports;
-      const bool succeeded = f.UnitConnected && (command == 2 ? verified : quiet);
-      const bool clean = !wire.tampered;
-      wire.tampered = wasTampered || wire.tampered;
-      if (!succeeded || !clean) continue;
-      const SimUnit& u = unit.unit();
-      const bool old = f.OldEEpromLayout;
-      const size_t mainBytes = old ? 512 : 448, storeBytes = old ? 4096 : 3840;
-      const auto sameMain = [&](size_t count) {
-        return std::equal(u.eeprom.begin(), u.eeprom.begin() + count, f.EEpromImage.begin());
-      };
-      const bool sameStore =
-          std::equal(u.store.begin(), u.store.begin() + storeBytes, f.StoreImage.begin());
-      if (command == 0)
-        Check(sameMain(mainBytes) && sameStore &&
-              (old || std::equal(u.persistent.begin(), u.persistent.end(),
-                                 f.EEpromImage.begin() + 448)));
-      else if (command == 1)
-        Check(sameMain(mainBytes) && sameStore);
-      else
-        Check(sameMain(old ? 440 : mainBytes) && sameStore);
+  FTDI usb(std::move(line), dialogs);
+  UnitProtocol protocol(usb);
+
+  // The host's images: what a read brings and a write sends.
+  EEprom eeprom{};
+  Store store{};
+  for (size_t i = 0; i < eeprom.size(); ++i) eeprom[i] = static_cast<uint8_t>(i * 5 + 1);
+  for (size_t i = 0; i < store.size(); ++i) store[i] = static_cast<uint8_t>(i * 3 + 7);
+  const ProgressReport progress = [](int, int) {};
+
+  for (int step = 0; step < 4; ++step) {
+    const int exchange = (script >> (2 * step)) & 3;
+    wire.tampered = false;
+    if (!protocol.Open().done()) continue;
+    const bool probed = protocol.Probe().done();
+    const Identification id = protocol.Identify();
+    if (id.done() && !wire.tampered)
+      Check(id.lines == u.Identity() && id.oldLayout == config.oldLayout && id.model &&
+            id.model->type == config.model && id.writeLocked == config.writeLocked);
+    const bool old = id.done() ? id.oldLayout : config.oldLayout;
+    const size_t mainBytes = MainBlockSize(old), storeBytes = StoreBlockSize(old);
+    if (!probed || !id.done()) {
+      protocol.Close();
+      continue;
     }
+    if (exchange == 0) {
+      const EEprom eepromBefore = eeprom;
+      const Store storeBefore = store;
+      const LinkOutcome read = protocol.Read(eeprom, store, old, progress);
+      // Only the blocks of the layout change, whatever came over the line.
+      Check(std::equal(eeprom.begin() + kEEpromSize, eeprom.end(),
+                       eepromBefore.begin() + kEEpromSize));
+      Check(std::equal(store.begin() + storeBytes, store.end(), storeBefore.begin() + storeBytes));
+      if (read.done() && !wire.tampered)
+        Check(SameBytes(u.eeprom, eeprom, mainBytes) && SameBytes(u.store, store, storeBytes) &&
+              (old || std::equal(u.persistent.begin(), u.persistent.end(),
+                                 eeprom.begin() + kPersistentStart)));
+    } else if (exchange == 1) {
+      // A write changes the images a little each time, so that it changes the unit.
+      eeprom[static_cast<size_t>(step * 37) % mainBytes] ^= 0x5A;
+      store[static_cast<size_t>(step * 401) % storeBytes] ^= 0xA5;
+      const LinkOutcome written = protocol.Write(eeprom, store, old, progress);
+      if (written.done() && !wire.tampered)
+        Check(SameBytes(u.eeprom, eeprom, mainBytes) && SameBytes(u.store, store, storeBytes));
+    } else if (exchange == 2) {
+      const LinkOutcome verified = protocol.Verify(eeprom, store, old, progress);
+      // The old layout's last main bytes are compared by the check value only.
+      if (verified.done() && !wire.tampered)
+        Check(SameBytes(u.eeprom, eeprom, old ? 440 : mainBytes) &&
+              SameBytes(u.store, store, storeBytes));
+    }
+    protocol.Close();
   }
-  GlobalErrorHandlerDestroy();
   return 0;
 }
