@@ -38,7 +38,10 @@ class FuzzedLine : public FtDevice {
   FT_STATUS SetFlowControl(uint16_t f, uint8_t on, uint8_t off) override {
     return unit_.SetFlowControl(f, on, off);
   }
+  // The host sets the time-out before every byte; the unit's device hears of
+  // it only when it changes, which keeps each run short.
   FT_STATUS SetTimeouts(uint32_t readMs, uint32_t writeMs) override {
+    if (readMs == readMs_ && unit_.isOpen()) return FT_OK;
     readMs_ = readMs;
     return unit_.SetTimeouts(readMs, writeMs);
   }
@@ -66,7 +69,7 @@ class FuzzedLine : public FtDevice {
         }
         ++done;
       } else if (op < 0xF0) {  // nothing comes within the time-out
-        heldMs_ += readMs_;
+        if (readMs_ != ~0u) heldMs_ += readMs_;
         break;
       } else if (op < 0xF4) {  // pulled out
         unit_.plugged = false;
@@ -95,7 +98,7 @@ class FuzzedLine : public FtDevice {
   SimDevice& unit_;
   const uint8_t* ops_;
   const uint8_t* end_;
-  uint32_t readMs_ = 0;
+  uint32_t readMs_ = ~0u;
   uint64_t heldMs_ = 0;
 };
 
