@@ -213,5 +213,24 @@ TEST_F(EditorStartup, SetVersionFollowsLayout) {
   EXPECT_TRUE(w().txtTempCal.visible());
 }
 
+// A failure inside SetVersion asks the reporter once and the procedure ends,
+// even when the answer is yes: the failing step is not run again.
+TEST_F(EditorStartup, SetVersionFailureAsksOnceAndEnds) {
+  int shown = 0;
+  w().lblTempChk.observe([&] {
+    ++shown;
+    throw ZuError(kErrInvalid, "cannot show");
+  });
+  w().OldEEpromLayout = true;
+  dialogs.answers = {Answer::Yes, Answer::Yes};
+  w().SetVersion();
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(ReportedProcedures(), std::vector<std::string>{"SetVersion"});
+  EXPECT_TRUE(Reporter().reports()[0].asked);
+  EXPECT_EQ(dialogs.boxes.size(), 1u);
+  // The procedure ended at the failure: the controls after it are unchanged.
+  EXPECT_TRUE(w().txtTempCal.visible());
+}
+
 }  // namespace
 }  // namespace zu10::test

@@ -102,6 +102,45 @@ TEST(ConfigFileTest, ReadsWhatItWroteAndAcceptsLowerCaseDigits) {
   EXPECT_EQ(back.store, c.store);
 }
 
+// Each byte is a pair of digits; a value one digit short gives the last byte
+// from its single digit. Two or more digits short is refused.
+TEST(ConfigFileTest, AValueOneDigitShortGivesItsLastByteFromThatDigit) {
+  ConfigContent c;
+  std::copy_n(LayoutMarker, 4, c.eeprom.begin() + 440);
+  c.eeprom[510] = 0x12;
+  c.eeprom[511] = 0xAB;
+  c.store[4094] = 0x34;
+  c.store[4095] = 0xCD;
+  IniFile good;
+  PutConfiguration(good, "ZU10-Zez Version: 2.0.0", c);
+  struct Case {
+    const char* section;
+    size_t length;
+    std::optional<uint8_t> last;  // nothing: refused
+  };
+  for (const Case& k : std::initializer_list<Case>{{"EEprom", 1023, 0x0A},
+                                                   {"SerialEEprom", 8191, 0x0C},
+                                                   {"EEprom", 1022, std::nullopt},
+                                                   {"EEprom", 1021, std::nullopt},
+                                                   {"SerialEEprom", 8190, std::nullopt}}) {
+    SCOPED_TRACE(std::string(k.section) + " " + std::to_string(k.length));
+    IniFile ini = good;
+    std::string value = *ini.Get(k.section, "Contents");
+    value.resize(k.length);
+    ini.Set(k.section, "Contents", value);
+    if (!k.last) {
+      EXPECT_THROW(ReadConfiguration(ini), ConfigFileFault);
+      continue;
+    }
+    ConfigContent back = ReadConfiguration(ini);
+    const bool main = std::string(k.section) == "EEprom";
+    EXPECT_EQ(main ? back.eeprom[511] : back.store[4095], *k.last);
+    EXPECT_EQ(back.eeprom[510], 0x12);
+    EXPECT_EQ(back.store[4094], 0x34);
+    EXPECT_EQ(main ? back.store[4095] : back.eeprom[511], main ? 0xCD : 0xAB);
+  }
+}
+
 }  // namespace
 }  // namespace zu10
 
@@ -460,6 +499,36 @@ TEST_F(FilesTest, OpenEnablesWriteOnlyForAConnectedUnlockedUnit) {
     OpenFile(c.path);
     EXPECT_EQ(w().cmdPut.enabled(), c.enabled);
     EXPECT_EQ(w().UnitConnected, c.connectedAfter);
+  }
+}
+
+// A file with a byte-order mark, or with lone CR line ends, opens as the same
+// configuration; saving it back keeps one "Version" section and one mark.
+TEST_F(FilesTest, ByteOrderMarkAndLoneCrLineEndsOpenAndSaveBack) {
+  w().txtNOMsg[2].setText("Back door");
+  const std::string good = ReadWholeFile(GoodFile("good.VI10"));
+  const EEprom eeprom = w().EEpromImage;
+  std::string crOnly;
+  for (char c : good)
+    if (c != '\n') crOnly += c;
+  struct Case {
+    const char* name;
+    std::string content;
+    size_t marks;
+  };
+  for (const Case& c : {Case{"mark.VI10", "\xEF\xBB\xBF" + good, 1},
+                        Case{"cr.VI10", crOnly, 0}}) {
+    SCOPED_TRACE(c.name);
+    Open(MakeDevice("none"));
+    const std::string path = tmp.Path(c.name);
+    std::ofstream(path, std::ios::binary) << c.content;
+    OpenFile(path);
+    EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.texts()[0];
+    EXPECT_EQ(w().EEpromImage, eeprom);
+    EXPECT_EQ(w().txtNOMsg[2].text(), "Back door");
+    w().MenuFileSave_Click();
+    const std::string saved = ReadWholeFile(path);
+    EXPECT_EQ(saved, std::string(c.marks ? "\xEF\xBB\xBF" : "") + good);
   }
 }
 

@@ -1,9 +1,13 @@
 #include "files/Ini.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 
 #include "TempDir.h"
 #include "TestSupport.h"
@@ -46,7 +50,13 @@ INSTANTIATE_TEST_SUITE_P(
                 "top=1\r\n[A]\r\nx=1\r\n[C]\r\nk=v\r\n"},
         SetCase{"KeyOutsideSectionsIsNotTheSectionsKey", "k=0\r\n[S]\r\n", "S", "k", "1",
                 "k=0\r\n[S]\r\nk=1\r\n"},
-        SetCase{"LineFeedFileGetsCrLf", "[A]\nx=1\n", "A", "x", "2", "[A]\r\nx=2\r\n"}),
+        SetCase{"LineFeedFileGetsCrLf", "[A]\nx=1\n", "A", "x", "2", "[A]\r\nx=2\r\n"},
+        SetCase{"LoneCrEndsALine", "[A]\rx=1\r[B]\ry=2", "B", "y", "3",
+                "[A]\r\nx=1\r\n[B]\r\ny=3\r\n"},
+        SetCase{"MixedLineEnds", "[A]\r\nx=1\ry=2\n\rz=3", "A", "y", "9",
+                "[A]\r\nx=1\r\ny=9\r\n\r\nz=3\r\n"},
+        SetCase{"ByteOrderMarkSkippedAndKeptOnce", "\xEF\xBB\xBF[Version]\r\nk=1\r\n",
+                "version", "K", "2", "\xEF\xBB\xBF[Version]\r\nk=2\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(IniTest, FindsValuesLikeTheProfileFunctions) {
@@ -120,6 +130,119 @@ TEST_F(IniFileTest, FailedSavesLeaveWhatWasThere) {
   EXPECT_EQ(tmp.Entries(), 1u);
   EXPECT_THROW(IniFile::Load(Path("folder.ini")), ZuError);
   EXPECT_THROW(IniFile::Load(Path("none.ini")), ZuError);
+}
+
+// Runs what on another thread. Should it block on the FIFO (opening it waits
+// for a writer), the FIFO's other end is opened to release it and the test
+// fails instead of hanging.
+template <class F>
+void WithoutWaitingOn(const std::string& fifo, F what) {
+  auto done = std::async(std::launch::async, what);
+  if (done.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+    ADD_FAILURE() << "waited on the FIFO " << fifo;
+    const int fd = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+    done.wait();
+    if (fd >= 0) ::close(fd);
+  }
+  done.get();
+}
+
+// Only ordinary files are read or replaced; anything else is refused at once,
+// before a byte is read (a device is not read to the size limit).
+TEST_F(IniFileTest, OnlyOrdinaryFilesAreReadOrReplaced) {
+  const std::string fifo = Path("fifo.ini"), folder = Path("folder.ini"), link = Path("zero.ini");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_directory(folder);
+  fs::create_symlink("/dev/zero", link);
+  struct Case {
+    std::string path;
+    const char* reason;
+    bool replace;
+  };
+  for (const Case& c : {Case{fifo, "it is a FIFO, not an ordinary file", true},
+                        Case{folder, "it is a folder, not an ordinary file", true},
+                        Case{link, "it is a device, not an ordinary file", false}}) {
+    SCOPED_TRACE(c.path);
+    WithoutWaitingOn(fifo, [&] {
+      try {
+        IniFile::Load(c.path);
+        ADD_FAILURE() << "read";
+      } catch (const ZuError& e) {
+        EXPECT_EQ(std::string(e.what()), c.reason);
+      }
+      if (!c.replace) return;
+      try {
+        IniFile::Parse("[A]").Save(c.path);
+        ADD_FAILURE() << "replaced";
+      } catch (const ZuError& e) {
+        EXPECT_EQ(std::string(e.what()), c.reason);
+      }
+    });
+  }
+  EXPECT_EQ(fs::status(fifo).type(), fs::file_type::fifo);
+  EXPECT_TRUE(fs::is_directory(folder));
+  EXPECT_EQ(tmp.Entries(), 3u);
+}
+
+// Saving follows a whole chain of links and replaces the file at its end; a
+// link that leads to nothing is refused by name, for reading and saving.
+TEST_F(IniFileTest, SaveFollowsAChainOfLinksAndRefusesADanglingOne) {
+  const std::string real = Path("real.ini"), l1 = Path("l1.ini"), l2 = Path("l2.ini");
+  { std::ofstream(real) << "[A]\n"; }
+  fs::create_symlink("real.ini", l1);
+  fs::create_symlink(l1, l2);  // absolute
+  IniFile::Parse("[B]").Save(l2);
+  EXPECT_TRUE(fs::is_symlink(l2));
+  EXPECT_TRUE(fs::is_symlink(l1));
+  EXPECT_EQ(ReadWholeFile(real), "[B]\r\n");
+  EXPECT_EQ(ReadWholeFile(l2), "[B]\r\n");
+
+  fs::remove(real);
+  const std::string refused = "the link \"" + l1 + "\" leads to \"real.ini\", which does not exist";
+  for (const std::string& path : {l1, l2}) {
+    SCOPED_TRACE(path);
+    try {
+      IniFile::Parse("[C]").Save(path);
+      ADD_FAILURE() << "saved";
+    } catch (const ZuError& e) {
+      EXPECT_EQ(std::string(e.what()), refused);
+    }
+    try {
+      ReadWholeFile(path);
+      ADD_FAILURE() << "read";
+    } catch (const ZuError& e) {
+      EXPECT_EQ(std::string(e.what()), refused);
+    }
+  }
+  EXPECT_FALSE(fs::exists(real));
+  EXPECT_EQ(tmp.Entries(), 2u);
+
+  fs::remove(l1);
+  fs::create_symlink("l2.ini", l1);  // l1 -> l2 -> l1
+  EXPECT_THROW(IniFile::Parse("[C]").Save(l2), ZuError);
+}
+
+// A save removes the temporary files that interrupted saves of the same file
+// left beside it, and nothing else: not another file's, not one named
+// otherwise, not one younger than a minute (a save under way).
+TEST_F(IniFileTest, SaveRemovesOnlyOurOwnOldLeftOvers) {
+  const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(5);
+  struct Case {
+    const char* name;
+    bool old;
+    bool removed;
+  };
+  const Case cases[] = {{".a.ini.123.4.tmp", true, true},   {".a.ini.123.5.tmp", false, false},
+                        {".a.ini.x.4.tmp", true, false},    {".a.ini.123.4.tmp~", true, false},
+                        {".b.ini.123.4.tmp", true, false},  {"a.ini.123.4.tmp", true, false},
+                        {".a.ini.123.4.5.tmp", true, false}};
+  for (const Case& c : cases) {
+    { std::ofstream(Path(c.name)) << "partial"; }
+    if (c.old) fs::last_write_time(Path(c.name), old);
+  }
+  IniFile::Parse("[A]").Save(Path("a.ini"));
+  for (const Case& c : cases) EXPECT_EQ(fs::exists(Path(c.name)), !c.removed) << c.name;
+  EXPECT_EQ(ReadWholeFile(Path("a.ini")), "[A]\r\n");
 }
 
 TEST_F(IniFileTest, ReadingStopsAtTheSizeLimit) {

@@ -88,6 +88,24 @@ TEST_F(LinkFtdi, RxTimesOutOnTheVirtualClockAndDeliversEveryByteValue) {
   }
 }
 
+// What the unit sent before an open is gone once the link is open; a stray
+// byte that comes after the open is not dropped before a command, so the
+// answer is taken to begin with it.
+TEST_F(LinkFtdi, InputIsEmptiedAtOpenAndNeverBeforeACommand) {
+  for (int open = 0; open < 2; ++open) {
+    SCOPED_TRACE(open);
+    sim->unit().Say("stale", sim->NowMs() * 1000);
+    ASSERT_TRUE(usb->UsbOpen());
+    EXPECT_EQ(usb->UsbRx(250), -1);
+    sim->unit().Say("s", sim->NowMs() * 1000);
+    usb->UsbOutput(ByteText(0x14));
+    EXPECT_EQ(usb->UsbRx(250), 's');
+    EXPECT_EQ(usb->UsbRx(250), 0x11);
+    sim->unit().Say("left over", sim->NowMs() * 1000);
+    usb->UsbClose();
+  }
+}
+
 TEST_F(LinkFtdi, WithoutOpenLinkNothingMoves) {
   usb->UsbOutput("v");
   EXPECT_TRUE(sim->unit().received.empty());

@@ -1,7 +1,13 @@
 // The backend selector, the serial-port lookup and one end-to-end run of the
 // window's commands through the serial-port backend against the simulated
 // unit on a pseudo-terminal.
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -75,6 +81,47 @@ TEST(LinkBackends, SerialPortFoundByProductString) {
   EXPECT_EQ(FindTtyByProduct("FT232R USB UART", sys.string(), "/dev"), "/dev/ttyUSB0");
   EXPECT_EQ(FindTtyByProduct("Other", sys.string(), "/dev"), "");
   EXPECT_EQ(FindTtyByProduct("DE10/5 USB UART", (dir.dir() / "none").string(), "/dev"), "");
+}
+
+// The serial port's input is emptied once at open: bytes that reached the
+// port before it are gone, a byte that comes after it is read even though a
+// command was sent in between.
+TEST(LinkBackends, SerialPortInputIsEmptiedAtOpenOnly) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  const std::string path = ::ptsname(master);
+  // Held open, raw, so that the terminal keeps what is written to it.
+  const int held = ::open(path.c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(held, 0);
+  termios t{};
+  ::tcgetattr(held, &t);
+  ::cfmakeraw(&t);
+  ::tcsetattr(held, TCSANOW, &t);
+  ASSERT_EQ(::write(master, "stale", 5), 5);
+  pollfd arrived{held, POLLIN, 0};
+  ASSERT_EQ(::poll(&arrived, 1, 10000), 1);  // the stale bytes wait at the port
+
+  auto device = MakeDevice("tty:" + path);
+  ASSERT_EQ(device->OpenEx(kUnitDescription, FT_OPEN_BY_DESCRIPTION), FT_OK);
+  uint8_t byte = 0;
+  uint32_t count = 9;
+  ASSERT_EQ(device->SetTimeouts(100, 0), FT_OK);
+  EXPECT_EQ(device->Read(&byte, 1, &count), FT_OK);
+  EXPECT_EQ(count, 0u);
+
+  ASSERT_EQ(::write(master, "s", 1), 1);
+  const uint8_t probe = 0x14;
+  uint32_t written = 0;
+  ASSERT_EQ(device->Write(&probe, 1, &written), FT_OK);
+  ASSERT_EQ(device->SetTimeouts(10000, 0), FT_OK);
+  EXPECT_EQ(device->Read(&byte, 1, &count), FT_OK);
+  EXPECT_EQ(count, 1u);
+  EXPECT_EQ(byte, 's');
+  device->Close();
+  ::close(held);
+  ::close(master);
 }
 
 // Connect, Write, Verify and Read through the serial-port backend, in real time.

@@ -194,8 +194,10 @@ void frmMain::Form_Unload() {
   GlobalErrorHandlerDestroy();
 }
 
+// Like LC5_Enable and LC5_Disable, a failure here asks the reporter and the
+// procedure ends whatever the answer.
 void frmMain::SetVersionNow() {
-  Guard(kModule, "SetVersion", [&] {
+  Handler(kModule, "SetVersion").AskOnce([&] {
     const bool old = OldEEpromLayout;
     lstTempChkTime.setVisible(old);
     lblTempChk.setVisible(old);

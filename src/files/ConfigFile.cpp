@@ -1,5 +1,7 @@
 #include "files/ConfigFile.h"
 
+#include <algorithm>
+
 #include "codec/Cp1252.h"
 #include "codec/EEpromLayout.h"
 #include "errors/ErrorReporter.h"
@@ -35,21 +37,29 @@ int HexDigit(char c) {
 }
 
 // Fills count bytes from the "Contents" of section, checking all of it first.
+// Each byte is a pair of digits; a value one digit short still fills the last
+// byte, from its single digit. Anything shorter, or any character that is not
+// a hexadecimal digit in the part that is used, refuses the whole value.
 void ReadImage(const IniFile& ini, const char* section, uint8_t* bytes, int count) {
   const std::string name = std::string("\"") + section + "\"";
   if (!ini.HasSection(section)) throw ConfigFileFault("the section " + name + " is missing");
   auto value = ini.Get(section, kContentsKey);
   if (!value) throw ConfigFileFault("the section " + name + " has no \"Contents\"");
   const size_t digits = static_cast<size_t>(count) * 2;
-  if (value->size() < digits)
+  if (value->size() < digits - 1)
     throw ConfigFileFault("the contents of " + name + " hold " + std::to_string(value->size()) +
                           " characters where " + std::to_string(digits) + " are needed");
-  for (size_t i = 0; i < digits; ++i)
+  const size_t used = std::min(value->size(), digits);
+  for (size_t i = 0; i < used; ++i)
     if (HexDigit((*value)[i]) < 0)
       throw ConfigFileFault("the contents of " + name + " hold a character that is not a " +
                             "hexadecimal digit at position " + std::to_string(i + 1));
-  for (size_t j = 0; j < static_cast<size_t>(count); ++j)
-    bytes[j] = static_cast<uint8_t>(HexDigit((*value)[2 * j]) * 16 + HexDigit((*value)[2 * j + 1]));
+  for (size_t j = 0; j < static_cast<size_t>(count); ++j) {
+    const size_t at = 2 * j;
+    bytes[j] = static_cast<uint8_t>(at + 1 < used ? HexDigit((*value)[at]) * 16 +
+                                                        HexDigit((*value)[at + 1])
+                                                  : HexDigit((*value)[at]));
+  }
 }
 
 }  // namespace

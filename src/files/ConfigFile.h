@@ -36,8 +36,9 @@ class ConfigFileFault : public std::runtime_error {
 void PutConfiguration(IniFile& ini, const std::string& versionValue, const ConfigContent& content);
 
 // Reads and checks the whole content: both image sections present, enough
-// hexadecimal digits, nothing but hexadecimal digits in the part that is
-// used, and a layout marker that this program knows. Throws ConfigFileFault.
+// hexadecimal digits (a value one digit short gives its last byte from that
+// single digit), nothing but hexadecimal digits in the part that is used, and
+// a layout marker that this program knows. Throws ConfigFileFault.
 // Missing version lines read as empty.
 ConfigContent ReadConfiguration(const IniFile& ini);
 

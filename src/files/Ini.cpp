@@ -56,14 +56,22 @@ void Refuse(std::string_view what, std::string_view text, std::string_view forbi
 
 IniFile IniFile::Parse(std::string_view text) {
   IniFile ini;
+  // A byte-order mark is not part of the first line; it is written back once.
+  constexpr std::string_view kBom = "\xEF\xBB\xBF";
+  if (text.substr(0, kBom.size()) == kBom) {
+    ini.bom_ = true;
+    text.remove_prefix(kBom.size());
+  }
+  // CR LF, LF and a lone CR each end a line, so no line holds a line end.
   size_t start = 0;
   while (start < text.size()) {
-    size_t nl = text.find('\n', start);
-    std::string_view line = text.substr(start, nl == std::string_view::npos ? nl : nl - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    ini.lines_.emplace_back(line);
-    if (nl == std::string_view::npos) break;
-    start = nl + 1;
+    const size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) {
+      ini.lines_.emplace_back(text.substr(start));
+      break;
+    }
+    ini.lines_.emplace_back(text.substr(start, end - start));
+    start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
   }
   return ini;
 }
@@ -73,7 +81,7 @@ IniFile IniFile::Load(const std::string& path) {
 }
 
 std::string IniFile::Serialise() const {
-  std::string out;
+  std::string out = bom_ ? "\xEF\xBB\xBF" : "";
   for (const auto& line : lines_) out += line + "\r\n";
   return out;
 }
@@ -120,11 +128,9 @@ void IniFile::Set(std::string_view section, std::string_view key, std::string_vi
 
   size_t header = FindSection(section);
   if (header == lines_.size()) {
-    // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) about
-    // a string literal + a temporary string.
-    std::string header = "[";
-    header.append(section).append("]");
-    lines_.push_back(header);
+    std::string headerLine = "[";
+    headerLine.append(section).append("]");
+    lines_.push_back(std::move(headerLine));
     lines_.push_back(entry);
     return;
   }

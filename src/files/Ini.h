@@ -21,7 +21,8 @@ class IniFile {
   static constexpr size_t kMaxValue = 8192;
 
   IniFile() = default;
-  // Splits text into lines; LF and CR LF ends are both accepted.
+  // Splits text into lines; CR LF, LF and a lone CR each end a line. A
+  // leading UTF-8 byte-order mark is skipped (and kept for Serialise).
   static IniFile Parse(std::string_view text);
   // The largest file Load accepts: far beyond any profile, small enough that
   // a wrong choice of file cannot exhaust memory.
@@ -30,7 +31,8 @@ class IniFile {
   // larger than kMaxFile.
   static IniFile Load(const std::string& path);
 
-  // The lines joined with CR LF, each line ended.
+  // The lines joined with CR LF, each line ended, after the byte-order mark
+  // when the parsed text began with one.
   std::string Serialise() const;
   // Writes the profile to path through a temporary file beside it (see
   // ReplaceFile); throws ZuError when it cannot be written.
@@ -52,6 +54,7 @@ class IniFile {
   // One past the section's last line (the next header or the end).
   size_t SectionEnd(size_t header) const;
   std::vector<std::string> lines_;
+  bool bom_ = false;
 };
 
 }  // namespace zu10

@@ -1,14 +1,12 @@
 #include "files/TextFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <system_error>
 
 #include "errors/ErrorReporter.h"
+#include "files/SystemFile.h"
 
 namespace zu10 {
 
@@ -16,86 +14,146 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Reason(int err) {
-  return std::generic_category().message(err);
-}
+// How many links one path may pass through before it counts as a circle.
+constexpr int kMaxLinks = 40;
+// A temporary file of ours this old is left over from an interrupted save.
+constexpr auto kLeftOverAge = std::chrono::minutes(1);
+constexpr const char* kTempEnd = ".tmp";
 
 [[noreturn]] void Fail(const std::string& reason) {
   throw ZuError(kErrInvalid, reason);
 }
 
-// Closes a descriptor and removes the temporary file unless released.
+std::string Quoted(const fs::path& path) {
+  std::string text = "\"";
+  text.append(path.string()).append("\"");
+  return text;
+}
+
+// The reason given for anything at a path that is not an ordinary file.
+std::string NotOrdinary(fs::file_type type) {
+  switch (type) {
+    case fs::file_type::directory:
+      return "it is a folder, not an ordinary file";
+    case fs::file_type::fifo:
+      return "it is a FIFO, not an ordinary file";
+    case fs::file_type::character:
+    case fs::file_type::block:
+      return "it is a device, not an ordinary file";
+    default:
+      return "it is not an ordinary file";
+  }
+}
+
+// Follows a chain of links from path to what its last link names; a path
+// that is no link comes back as it is. Throws when a link in the chain leads
+// to nothing (naming that link) or the chain goes round in a circle.
+fs::path FollowLinks(const fs::path& path) {
+  fs::path at = path;
+  for (int links = 0; links <= kMaxLinks; ++links) {
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(at, ec))) return at;
+    fs::path next = fs::read_symlink(at, ec);
+    if (ec) Fail("the link " + Quoted(at) + " cannot be followed (" + ec.message() + ")");
+    fs::path target = next.is_absolute() ? next : at.parent_path() / next;
+    if (fs::symlink_status(target, ec).type() == fs::file_type::not_found)
+      Fail("the link " + Quoted(at) + " leads to " + Quoted(next) + ", which does not exist");
+    at = target;
+  }
+  Fail("the links from " + Quoted(path) + " go round in a circle");
+}
+
+// The name of a temporary file of ours beside the target "name":
+// ".name.PID.N.tmp".
+std::string TempName(const std::string& name, unsigned long pid, unsigned n) {
+  return "." + name + "." + std::to_string(pid) + "." + std::to_string(n) + kTempEnd;
+}
+
+bool AllDigits(std::string_view s) {
+  return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// True when file is named like a temporary file of ours for the target "name".
+bool IsTempNameOf(const std::string& file, const std::string& name) {
+  const std::string start = "." + name + ".";
+  const std::string_view end = kTempEnd;
+  if (file.size() <= start.size() + end.size() || file.compare(0, start.size(), start) != 0 ||
+      file.compare(file.size() - end.size(), end.size(), end) != 0)
+    return false;
+  std::string_view middle(file);
+  middle = middle.substr(start.size(), middle.size() - start.size() - end.size());
+  const size_t dot = middle.find('.');
+  return dot != std::string_view::npos && AllDigits(middle.substr(0, dot)) &&
+         AllDigits(middle.substr(dot + 1));
+}
+
+// Removes the temporary files that interrupted saves of target left beside
+// it: only ordinary files named as ours and untouched for a minute, so that a
+// save under way in another program is never disturbed. Nothing here stops
+// the save that follows.
+void RemoveLeftOvers(const fs::path& target) {
+  const std::string name = target.filename().string();
+  const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+  std::error_code ec;
+  const auto now = fs::file_time_type::clock::now();
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const fs::path& file = it->path();
+    std::error_code fileEc;
+    if (!IsTempNameOf(file.filename().string(), name) ||
+        !fs::is_regular_file(fs::symlink_status(file, fileEc)))
+      continue;
+    const auto modified = fs::last_write_time(file, fileEc);
+    if (!fileEc && now - modified > kLeftOverAge) fs::remove(file, fileEc);
+  }
+}
+
+// A new, unique file beside the target, named so that it is recognisable
+// (and hidden in listings); removed again unless Keep is called.
 class TempFile {
  public:
-  TempFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  explicit TempFile(const fs::path& target) {
+    static std::atomic<unsigned> counter{0};
+    const fs::path folder = target.parent_path();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      const std::string name =
+          TempName(target.filename().string(), sys::ProcessId(), ++counter);
+      path_ = folder.empty() ? fs::path(name) : folder / name;
+      int err = file.Create(path_.string());
+      if (err == 0) return;
+      if (err != EEXIST) {
+        path_.clear();
+        Fail("a new file cannot be created in its folder (" + sys::ErrorText(err) + ")");
+      }
+    }
+    path_.clear();
+    Fail("no free temporary name in its folder");
+  }
   TempFile(const TempFile&) = delete;
   TempFile& operator=(const TempFile&) = delete;
   ~TempFile() {
-    if (fd_ >= 0) ::close(fd_);
-    if (!path_.empty()) ::unlink(path_.c_str());
+    if (path_.empty()) return;
+    file.Close();
+    std::error_code ec;
+    fs::remove(path_, ec);
   }
-  int fd() const { return fd_; }
-  const std::string& path() const { return path_; }
-  // Closes the descriptor; false (errno set) when the close failed.
-  bool Close() {
-    int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
-  void Release() { path_.clear(); }
+  const fs::path& path() const { return path_; }
+  void Keep() { path_.clear(); }
+
+  sys::NewFile file;
 
  private:
-  int fd_;
-  std::string path_;
+  fs::path path_;
 };
-
-// Opens a new, unique file in folder whose name starts with a dot and the
-// target's name, so that it is recognisable and hidden in listings.
-TempFile CreateBeside(const fs::path& target) {
-  static unsigned counter = 0;
-  fs::path folder = target.parent_path();
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) about
-    // a string literal + a temporary string.
-    std::string name = ".";
-    name.append(target.filename().string()).append(".").append(std::to_string(::getpid()));
-    name.append(".").append(std::to_string(++counter)).append(".tmp");
-    fs::path tmp = folder.empty() ? fs::path(name) : folder / name;
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) return TempFile(fd, tmp.string());
-    if (errno != EEXIST) Fail("a new file cannot be created in its folder (" + Reason(errno) + ")");
-  }
-  Fail("no free temporary name in its folder");
-}
 
 }  // namespace
 
 std::string ReadWholeFile(const std::string& path, size_t limit) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) Fail(Reason(errno));
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    Fail("it is a folder, not a file");
-  }
+  const fs::path real = FollowLinks(path);
   std::string bytes;
-  char buf[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int err = errno;
-      ::close(fd);
-      Fail(Reason(err));
-    }
-    bytes.append(buf, static_cast<size_t>(n));
-    if (bytes.size() > limit) {
-      ::close(fd);
-      Fail("it is larger than " + std::to_string(limit) + " bytes");
-    }
-  }
-  ::close(fd);
+  const sys::ReadResult r = sys::ReadOrdinaryFile(real.string(), limit, bytes);
+  if (r.error) Fail(sys::ErrorText(r.error));
+  if (r.type != fs::file_type::regular) Fail(NotOrdinary(r.type));
+  if (r.tooLarge) Fail("it is larger than " + std::to_string(limit) + " bytes");
   return bytes;
 }
 
@@ -106,38 +164,29 @@ bool PathExists(const std::string& path) {
 
 void ReplaceFile(const std::string& path, const std::string& bytes) {
   if (path.empty()) Fail("no file name was given");
-  fs::path target(path);
+  // Replace the file at the end of a chain of links, not a link on the way.
+  const fs::path target = FollowLinks(path);
   std::error_code ec;
-  // Replace what a link points to, not the link itself.
-  if (fs::is_symlink(fs::symlink_status(target, ec))) {
-    fs::path resolved = fs::read_symlink(target, ec);
-    if (ec) Fail("the link cannot be followed (" + ec.message() + ")");
-    target = resolved.is_absolute() ? resolved : target.parent_path() / resolved;
-  }
-  struct stat old {};
-  bool existed = ::stat(target.c_str(), &old) == 0;
-  if (existed && S_ISDIR(old.st_mode)) Fail("a folder of that name is in the way");
-  if (existed && !S_ISREG(old.st_mode)) Fail("it is not an ordinary file");
+  const fs::file_status old = fs::status(target, ec);
+  const bool existed = fs::exists(old);
+  if (existed && !fs::is_regular_file(old)) Fail(NotOrdinary(old.type()));
   // Renaming would replace a read-only file too; refuse it as writing into it would.
-  if (existed && ::access(target.c_str(), W_OK) != 0) Fail("the file is read-only");
+  if (existed && !sys::Writable(target.string())) Fail("the file is read-only");
 
-  TempFile tmp = CreateBeside(target);
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(tmp.fd(), bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      Fail("writing failed (" + Reason(errno) + ")");
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (existed && ::fchmod(tmp.fd(), old.st_mode & 07777) != 0)
-    Fail("the permissions cannot be kept (" + Reason(errno) + ")");
-  if (::fsync(tmp.fd()) != 0) Fail("writing failed (" + Reason(errno) + ")");
-  if (!tmp.Close()) Fail("writing failed (" + Reason(errno) + ")");
-  if (::rename(tmp.path().c_str(), target.c_str()) != 0)
-    Fail("the new file cannot take the old one's place (" + Reason(errno) + ")");
-  tmp.Release();
+  RemoveLeftOvers(target);
+  TempFile tmp(target);
+  auto check = [](int err, const char* what) {
+    if (err) Fail(std::string(what) + " (" + sys::ErrorText(err) + ")");
+  };
+  check(tmp.file.Write(bytes), "writing failed");
+  if (existed)
+    check(tmp.file.SetPermissions(static_cast<unsigned>(old.permissions())),
+          "the permissions cannot be kept");
+  check(tmp.file.Sync(), "writing failed");
+  check(tmp.file.Close(), "writing failed");
+  fs::rename(tmp.path(), target, ec);
+  if (ec) Fail("the new file cannot take the old one's place (" + ec.message() + ")");
+  tmp.Keep();
 }
 
 std::string WriteFailureMessage(const std::string& what, const std::string& path,

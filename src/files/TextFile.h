@@ -11,17 +11,23 @@
 
 namespace zu10 {
 
-// The whole content of a file, byte for byte. Throws ZuError with a readable
-// reason ("no such file", "it is a folder", ...) when it cannot be read or
-// holds more than limit bytes.
+// The whole content of an ordinary file, byte for byte, links followed.
+// Throws ZuError with a readable reason when it cannot be read, holds more
+// than limit bytes, or is not an ordinary file ("it is a folder, not an
+// ordinary file"; FIFOs and devices are refused before anything is read, and
+// never make the program wait). A link that leads to nothing is named.
 std::string ReadWholeFile(const std::string& path, size_t limit = SIZE_MAX);
 
 // True when something (a file, a folder, a link) is at path.
 bool PathExists(const std::string& path);
 
-// Creates or replaces the file at path with exactly these bytes. An existing
-// file keeps its permissions; a link is followed and its target replaced.
-// Throws ZuError with a readable reason; the old file is then unchanged.
+// Creates or replaces the ordinary file at path with exactly these bytes. A
+// chain of links is followed and the file at its end replaced; a link that
+// leads to nothing, and anything that is not an ordinary file, is refused. An
+// existing file keeps its permissions. Temporary files that interrupted saves
+// of the same file left beside it (named ".NAME.PID.N.tmp", a minute old or
+// more) are removed first. Throws ZuError with a readable reason; the old
+// file is then unchanged.
 void ReplaceFile(const std::string& path, const std::string& bytes);
 
 // The text of the box that tells the user a file was not written.

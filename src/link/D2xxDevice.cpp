@@ -24,9 +24,13 @@ using SetFlowFn = Status (*)(Handle, unsigned short, unsigned char, unsigned cha
 using SetTimeoutsFn = Status (*)(Handle, unsigned long, unsigned long);
 using SetCharsFn = Status (*)(Handle, unsigned char, unsigned char, unsigned char, unsigned char);
 using TransferFn = Status (*)(Handle, void*, unsigned long, void*);
+using PurgeFn = Status (*)(Handle, unsigned long);
 using CloseFn = Status (*)(Handle);
 using CreateListFn = Status (*)(void*);
 using DetailFn = Status (*)(unsigned long, void*, void*, void*, void*, void*, void*, Handle*);
+
+// FT_Purge's mask: the receive and the transmit buffer.
+constexpr unsigned long kPurgeRx = 1, kPurgeTx = 2;
 
 const char* const kLibraryNames[] = {"libftd2xx.so", "libftd2xx.so.1"};
 constexpr unsigned long kOpenBySerialNumber = 1;
@@ -42,6 +46,7 @@ struct D2xxLibrary {
   SetCharsFn setChars = nullptr;
   TransferFn write = nullptr;
   TransferFn read = nullptr;
+  PurgeFn purge = nullptr;
   CloseFn close = nullptr;
   // Enumeration, for naming one unit among several; absent in old libraries.
   CreateListFn createList = nullptr;
@@ -62,7 +67,8 @@ struct D2xxLibrary {
     bool all = Bind(openEx, "FT_OpenEx") && Bind(setBaudRate, "FT_SetBaudRate") &&
                Bind(setData, "FT_SetDataCharacteristics") && Bind(setFlow, "FT_SetFlowControl") &&
                Bind(setTimeouts, "FT_SetTimeouts") && Bind(setChars, "FT_SetChars") &&
-               Bind(write, "FT_Write") && Bind(read, "FT_Read") && Bind(close, "FT_Close");
+               Bind(write, "FT_Write") && Bind(read, "FT_Read") && Bind(purge, "FT_Purge") &&
+               Bind(close, "FT_Close");
     if (!all) openEx = nullptr;
     if (!Bind(createList, "FT_CreateDeviceInfoList") || !Bind(detail, "FT_GetDeviceInfoDetail"))
       createList = nullptr;
@@ -131,8 +137,13 @@ class D2xxDevice : public FtDevice {
     }
     Handle h = nullptr;
     FT_STATUS s = Narrow(l.openEx(text.data(), flags, &h));
-    if (s == FT_OK) handle_ = h;
-    return s;
+    if (s != FT_OK) return s;
+    handle_ = h;
+    // The chip's input is emptied here, once at open, as every backend does:
+    // whatever it held from before this open is not an answer. It is never
+    // emptied before a command; an answer is whatever arrives next.
+    l.purge(handle_, kPurgeRx | kPurgeTx);
+    return FT_OK;
   }
   FT_STATUS SetBaudRate(uint32_t baud) override {
     return handle_ ? Narrow(Library().setBaudRate(handle_, baud)) : FT_INVALID_HANDLE;

@@ -54,6 +54,9 @@ class FtdiDevice : public FtDevice {
     ctx_ = ctx;
     // The chip otherwise holds a lone acknowledgement for 16 ms before sending it.
     ftdi_set_latency_timer(ctx_, 2);
+    // The chip's input is emptied here, once at open, as every backend does:
+    // whatever it held from before this open is not an answer. It is never
+    // emptied before a command; an answer is whatever arrives next.
     ftdi_tcioflush(ctx_);
     return FT_OK;
   }

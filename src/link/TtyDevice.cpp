@@ -129,7 +129,9 @@ class TtyDevice : public FtDevice {
     ::tcsetattr(fd, TCSANOW, &t);
     // Writes block until the driver has taken the byte.
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    // Whatever the port held from before this open is not an answer.
+    // The chip's input is emptied here, once at open, as every backend does:
+    // whatever the port held from before this open is not an answer. It is
+    // never emptied before a command; an answer is whatever arrives next.
     ::tcflush(fd, TCIOFLUSH);
     fd_ = fd;
     return FT_OK;

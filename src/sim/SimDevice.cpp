@@ -25,6 +25,10 @@ FT_STATUS SimDevice::OpenEx(const std::string& description, uint32_t flags) {
   if (open_ || failCall == "OpenEx") return FT_DEVICE_NOT_OPENED;
   open_ = true;
   if (!statePath_.empty()) unit_.LoadMemories(statePath_);
+  // The chip's input is emptied here, once at open, as every backend does:
+  // whatever the unit sent before this open is not an answer. It is never
+  // emptied before a command; an answer is whatever arrives next.
+  unit_.DropOutput(nowUs_);
   return FT_OK;
 }
 

@@ -188,4 +188,9 @@ void SimUnit::Pop() {
   if (!out_.empty()) out_.pop_front();
 }
 
+void SimUnit::DropOutput(uint64_t nowUs) {
+  out_.clear();
+  lastReadyUs_ = std::min(lastReadyUs_, nowUs);
+}
+
 }  // namespace zu10

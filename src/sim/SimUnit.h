@@ -79,6 +79,9 @@ class SimUnit {
   // The next byte the unit sends, if any; Pop takes it off the line.
   std::optional<Out> Peek();
   void Pop();
+  // Forgets every byte sent so far and not yet taken, as if it had reached a
+  // chip whose input was then emptied; bytes sent later start from nowUs.
+  void DropOutput(uint64_t nowUs);
   // Time one byte takes on the wire (10 bits), 0 when unpaced.
   uint64_t ByteUs() const;
 
