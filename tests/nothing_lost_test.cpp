@@ -1,6 +1,7 @@
 // Failure paths that must lose nothing: the window, the images, the files and
 // the unit are left as they were, or the user is told exactly what is not.
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -365,6 +366,60 @@ TEST_F(NothingLost, ShutDownEndsATestModulationUnlessAskedToKeepIt) {
   w().KeepTestModulation = false;
   w().Form_Unload();
   EXPECT_EQ(Received(), "30R");
+}
+
+// Save As under the other model's extension is refused with the extension
+// the configuration needs, and the dialog asks again.
+TEST_F(NothingLost, SaveAsRefusesTheOtherModelsExtension) {
+  w().optLC5.setValue(true);
+  dialogs.files = {tmp.Path("ten.VI10"), tmp.Path("five.LC5")};
+  w().MenuFileSaveAs_Click();
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_EQ(dialogs.boxes[0].text.rfind(
+                "A Lumacor-5 configuration is saved in a file ending \".LC5\"", 0),
+            0u);
+  EXPECT_EQ(dialogs.fileRequests.size(), 2u);
+  EXPECT_FALSE(std::filesystem::exists(tmp.Path("ten.VI10")));
+  EXPECT_TRUE(std::filesystem::exists(tmp.Path("five.LC5")));
+  EXPECT_EQ(w().txtFileName.text(), "five.LC5");
+  // The other way round; a cancel in the second dialog saves nothing.
+  w().optVI10.setValue(true);
+  dialogs.boxes.clear();
+  dialogs.files = {tmp.Path("again.LC5")};
+  w().MenuFileSaveAs_Click();
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_NE(dialogs.boxes[0].text.find("ending \".VI10\""), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(tmp.Path("again.LC5")));
+}
+
+// A file whose zone 4 NO record has a bad function byte opens whole: every
+// other call loads, and one message names that call.
+TEST_F(NothingLost, BadFunctionByteInAFileIsNamedAndTheRestLoads) {
+  w().txtNOMsg[3].setText("zone four");
+  w().txtNCMsg[3].setText("after it");
+  w().txtBtyMsg.setText("battery after it");
+  w().lstNOFunc[3].setListIndex(1);
+  const std::string path = tmp.Path("bad.VI10");
+  dialogs.files.push_back(path);
+  w().MenuFileSaveAs_Click();
+  ASSERT_TRUE(dialogs.boxes.empty()) << dialogs.boxes[0].text;
+  std::string text = FileBytes(path);
+  const size_t store = text.find("[SerialEEprom]\r\nContents=") + 25;
+  text.replace(store + 2 * (128 * 3 + 9), 2, "00");
+  std::ofstream(path, std::ios::binary) << text;
+  w().ClearForm();
+  w().lstNOFunc[3].setListIndex(2);
+  dialogs.answers = {Answer::Discard};
+  dialogs.files.push_back(path);
+  w().MenuFileOpen_Click();
+  ASSERT_EQ(dialogs.boxes.size(), 2u);
+  EXPECT_NE(dialogs.boxes[1].text.find("not A to D: zone 4 NO\n"), std::string::npos)
+      << dialogs.boxes[1].text;
+  EXPECT_EQ(w().txtFileName.text(), "bad.VI10");
+  EXPECT_EQ(w().txtNOMsg[3].text(), "zone four");
+  EXPECT_EQ(w().lstNOFunc[3].text(), "C");  // kept
+  EXPECT_EQ(w().txtNCMsg[3].text(), "after it");
+  EXPECT_EQ(w().txtBtyMsg.text(), "battery after it");
 }
 
 }  // namespace
