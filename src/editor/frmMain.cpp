@@ -85,7 +85,7 @@ void frmMain::BuildControls() {
   lblBusy.setVisible(false);
   // Under the unit buttons, on every page: a transmitter left in a test
   // modulation must not go unnoticed.
-  Make(lblTuning, "lblTuning", kNoIndex, {640, 384, 145, 65}, nullptr);
+  Make(lblTuning, "lblTuning", kNoIndex, {664, 384, 121, 81}, nullptr);
   lblTuning.setFont(Bold());
   lblTuning.alignment = Align::Center;
   lblTuning.hasBackColor = true;
