@@ -24,6 +24,7 @@ TEST_F(EditorUnitType, ChoosingLumacor5ClearsAndShowsFiveZones) {
   w().txtNOMsg[0].setText("edited");
   w().txtNCMsg[7].setText("edited too");
   w().lstBtyLvl.setListIndex(200);
+  dialogs.answers = {Answer::Discard};  // the edits are dropped on purpose
   w().optLC5.setValue(true);
   EXPECT_FALSE(w().optVI10.value());
   EXPECT_EQ(w().txtNOMsg[0].text(), "Zone 1 CLOSED");
@@ -36,12 +37,13 @@ TEST_F(EditorUnitType, ChoosingLumacor5ClearsAndShowsFiveZones) {
     EXPECT_EQ(w().lstMode[static_cast<size_t>(k)].itemData(), kModeNormal);
   }
   EXPECT_TRUE(ReportedProcedures().empty());
-  EXPECT_TRUE(dialogs.boxes.empty());
+  EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"Save changes to Untitled?"});
 }
 
 TEST_F(EditorUnitType, BackToLumacor10ShowsTenZones) {
   w().optLC5.setValue(true);
   w().txtNOMsg[0].setText("edited");
+  dialogs.answers = {Answer::Discard};
   w().optVI10.setValue(true);
   EXPECT_FALSE(w().optLC5.value());
   EXPECT_EQ(ZoneTabsShown(), kTenTabs);
@@ -93,6 +95,7 @@ class EditorConnected : public EditorFixture {
 
 TEST_F(EditorConnected, SwitchingModelDropsTheConnection) {
   w().txtNOMsg[0].setText("edited");
+  dialogs.answers = {Answer::Discard};
   w().optLC5.setValue(true);
   ExpectDisconnected();
   EXPECT_EQ(w().txtNOMsg[0].text(), "Zone 1 CLOSED");

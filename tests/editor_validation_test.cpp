@@ -1,4 +1,6 @@
 // Key filters, RIC checks, pasted text and the checks before packing.
+#include <functional>
+
 #include "EditorFixture.h"
 
 namespace zu10::test {
@@ -200,25 +202,90 @@ TEST_F(EditorValidation, PastedText) {
   EXPECT_EQ(w().AcceptUserText(w().txtRstMsg, "bad \xFF utf-8"), "before");
 }
 
-TEST_F(EditorValidation, InvalidRICRefusesPacking) {
-  const EEprom before = w().EEpromImage;
-  w().txtNCRIC[4].setText("2045060");
-  w().txtNORIC[0].setText("");
-  EXPECT_FALSE(w().PackForCommand());
-  EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"2045060" + kRICMessage});
-  EXPECT_EQ(w().EEpromImage, before);
-  EXPECT_EQ(w().txtNORIC[0].text(), "0000000");  // checked (and shown) on the way
+// Save packs every RIC that fits seven digits, hidden or not; Write refuses an
+// invalid RIC only where the unit sends the call; Verify compares without the
+// range check. A refusal names the field and brings it into view.
+TEST_F(EditorValidation, RICCheckBeforePackingFollowsTheCommand) {
+  using P = frmMain::PackFor;
+  struct Case {
+    const char* name;
+    std::function<void(frmMain&)> set;
+    P purpose;
+    const char* refused;  // the field named, or null when packed
+    int tab, zoneTab;
+  };
+  const Case cases[] = {
+      {"hidden out of range, save",
+       [](frmMain& f) { f.chkNCPage[4].setValue(0), f.txtNCRIC[4].setText("9999999"); }, P::Save,
+       nullptr, 0, 0},
+      {"hidden out of range, write",
+       [](frmMain& f) { f.chkNCPage[4].setValue(0), f.txtNCRIC[4].setText("9999999"); }, P::Write,
+       nullptr, 0, 0},
+      {"paged out of range, write", [](frmMain& f) { f.txtNCRIC[4].setText("2097152"); }, P::Write,
+       "zone 5 NC RIC", kTabInputs, 4},
+      {"paged reserved, write", [](frmMain& f) { f.txtNORIC[1].setText("2045060"); }, P::Write,
+       "zone 2 NO RIC", kTabInputs, 1},
+      {"paged out of range, verify", [](frmMain& f) { f.txtNCRIC[4].setText("2097152"); },
+       P::Verify, nullptr, 0, 0},
+      {"paged out of range, save", [](frmMain& f) { f.txtNCRIC[4].setText("2097152"); }, P::Save,
+       nullptr, 0, 0},
+      {"battery off, write",
+       [](frmMain& f) { f.chkBtyEnable.setValue(0), f.txtBtyRIC.setText("3000000"); }, P::Write,
+       nullptr, 0, 0},
+      {"battery on, write", [](frmMain& f) { f.txtBtyRIC.setText("3000000"); }, P::Write,
+       "Battery RIC", kTabBattery, -1},
+      {"reset always on, write", [](frmMain& f) { f.txtRstRIC.setText("3000000"); }, P::Write,
+       "Reset RIC", kTabEng, -1},
+      {"eight digits, save", [](frmMain& f) { f.txtSrvRIC.setText("12345678"); }, P::Save,
+       "In-service RIC", kTabEng, -1},
+      {"minus sign, verify",
+       [](frmMain& f) { f.chkNOPage[9].setValue(0), f.txtNORIC[9].setText("-000001"); }, P::Verify,
+       "zone 10 NO RIC", kTabInputs, 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    w().ClearForm();
+    w().SSTab1.setTab(0);
+    w().SSTab2.setTab(0);
+    w().txtNORIC[0].setText("12");
+    Control* focused = nullptr;
+    w().FocusField = [&](Control& field) { focused = &field; };
+    c.set(w());
+    w().EEpromImage.fill(0x5A);
+    dialogs.boxes.clear();
+    const bool packed = w().PackForCommand(c.purpose);
+    EXPECT_EQ(packed, c.refused == nullptr);
+    if (c.refused) {
+      ASSERT_EQ(dialogs.boxes.size(), 1u);
+      EXPECT_EQ(dialogs.boxes[0].text.rfind(c.refused, 0), 0u) << dialogs.boxes[0].text;
+      const char* nothing = c.purpose == P::Save    ? "Nothing was saved."
+                            : c.purpose == P::Write ? "Nothing was sent to the unit."
+                                                    : "Nothing was compared with the unit.";
+      EXPECT_NE(dialogs.boxes[0].text.find(nothing), std::string::npos);
+      EXPECT_EQ(w().SSTab1.tab(), c.tab);
+      if (c.zoneTab >= 0) {
+        EXPECT_EQ(w().SSTab2.tab(), c.zoneTab);
+      }
+      ASSERT_NE(focused, nullptr);
+      EXPECT_EQ(focused->name().substr(0, 3), "txt");
+      EXPECT_EQ(w().EEpromImage[0], 0x5A);  // nothing packed
+      EXPECT_EQ(w().txtNORIC[0].text(), "12");
+    } else {
+      EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.boxes[0].text;
+      EXPECT_EQ(w().txtNORIC[0].text(), "0000012");  // shown as packed
+    }
+  }
 }
 
 TEST_F(EditorValidation, PackingWarnsOnceAboutCutRepeatTimes) {
-  ASSERT_TRUE(w().PackForCommand());
+  ASSERT_TRUE(w().PackForCommand(frmMain::PackFor::Save));
   EXPECT_TRUE(dialogs.boxes.empty());
   EXPECT_NE(w().EEpromImage, EEprom{});
   w().lstDupCnt.setListIndex(4);
   w().lstDupRepTime.setListIndex(1);
   w().lstBtyRepTime.setListIndex(0);  // 5 seconds, below four duplicates 2 s apart
   w().lstNCRepTime[2].setListIndex(0);
-  ASSERT_TRUE(w().PackForCommand());
+  ASSERT_TRUE(w().PackForCommand(frmMain::PackFor::Save));
   ASSERT_EQ(w().CutRepeatTimes.size(), 2u);
   ASSERT_EQ(dialogs.boxes.size(), 1u);
   EXPECT_EQ(dialogs.boxes[0].icon, Icon::Exclamation);
@@ -231,7 +298,7 @@ TEST_F(EditorValidation, FailedPackRefusesTheCommand) {
   // must not go on with the half-built image.
   w().lstBtyChkTime.addItem("too long", 100000);
   w().lstBtyChkTime.setListIndex(w().lstBtyChkTime.count() - 1);
-  EXPECT_FALSE(w().PackForCommand());
+  EXPECT_FALSE(w().PackForCommand(frmMain::PackFor::Save));
   ASSERT_EQ(dialogs.boxes.size(), 1u);
   EXPECT_EQ(dialogs.boxes[0].icon, Icon::Critical);
   ASSERT_FALSE(Reporter().reports().empty());

@@ -146,6 +146,23 @@ TEST_F(EditorZonePages, BackToNormalRestoresBothTriggersAndSounderState) {
   EXPECT_FALSE(w().lstNCSndr[2].visible());  // sounder off
 }
 
+// A repeat count set while paging is off (as reading an image sets it) shows
+// no repeat time: the pair belongs to a trigger that pages.
+TEST_F(EditorZonePages, RepeatTimeStaysHiddenWhilePagingIsOff) {
+  for (int nc = 0; nc < 2; ++nc) {
+    SCOPED_TRACE(nc ? "NC" : "NO");
+    TriggerRef t = w().Trigger(nc, 3);
+    TriggerPage& g = w().Page(nc, 3);
+    t.Page.setValue(0);
+    t.RepCnt.setListIndex(2);
+    EXPECT_FALSE(t.RepTime.visible());
+    EXPECT_FALSE(g.lblRepTime.visible());
+    t.Page.setValue(1);
+    EXPECT_TRUE(t.RepTime.visible());
+    EXPECT_TRUE(g.lblRepTime.visible());
+  }
+}
+
 TEST_F(EditorZonePages, PagingRepeatAndSounderVisibility) {
   TriggerRef t = w().NO(0);
   TriggerPage& g = w().pageNO[0];

@@ -381,6 +381,28 @@ TEST_F(EEpromLayoutTest, ZoneValueFieldsSitAtTheirOffsets) {
   }
 }
 
+// A stored value that no row of its list carries leaves the row as it was,
+// and the setting is named; a pack of the window's own rows names nothing.
+TEST_F(EEpromLayoutTest, ValueWithoutARowKeepsTheRowAndIsNamed) {
+  ASSERT_TRUE(PackEEprom(m));
+  ASSERT_TRUE(InterpretEEprom(m));
+  EXPECT_TRUE(m.Unread.settings.empty());
+  Select(m.lstNOSndrDly[1], 3000);
+  Select(m.lstNCFilter[6], 25000);
+  Select(m.lstDupCnt, 0);
+  PutEEpromLong(m.EEpromImage, 305 + 4 * 1, 2000000000);  // zone 2 NO sounder delay
+  PutEEpromWord(m.EEpromImage, 405 + 2 * 6, 60000);  // zone 7 NC filter: above every row
+  m.EEpromImage[118] = 99;                            // duplicate count
+  m.EEpromImage[123 + 4] = 42;                        // zone 5 mode: no such code
+  ASSERT_TRUE(InterpretEEprom(m));
+  EXPECT_EQ(m.lstNOSndrDly[1].itemData(), 3000);
+  EXPECT_EQ(m.lstNCFilter[6].itemData(), 25000);
+  EXPECT_EQ(m.lstDupCnt.itemData(), 0);
+  EXPECT_EQ(m.Unread.settings,
+            (std::vector<std::string>{"Duplicate count", "zone 7 NC filter", "zone 5 mode",
+                                      "zone 2 NO sounder delay"}));
+}
+
 TEST_F(EEpromLayoutTest, OnlyTheEntryDelaysOfZones8And9AreStored) {
   for (int k = 0; k < 10; ++k) Select(m.lstDlyTime[static_cast<size_t>(k)], 45000);
   Select(m.lstDlyTime[7], 120000);

@@ -337,8 +337,11 @@ TEST_F(FilesTest, FilesThatCannotBeLoadedWholeChangeNothing) {
       std::ofstream(path, std::ios::binary) << *c.content;
     else
       std::filesystem::create_directory(path);
+    dialogs.answers = {Answer::Discard};  // the edits above may go
     OpenFile(path);
-    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    ASSERT_EQ(dialogs.boxes.size(), 2u);
+    EXPECT_EQ(dialogs.boxes[0].text, "Save changes to current.VI10?");
+    dialogs.boxes.erase(dialogs.boxes.begin());
     const auto& box = dialogs.boxes[0];
     EXPECT_EQ(box.icon, Icon::Critical);
     EXPECT_EQ(box.title, "ZU10-Zez");
@@ -375,16 +378,19 @@ TEST_F(FilesTest, FailedSaveIsShownAndLeavesWhatWasThere) {
   EXPECT_EQ(tmp.Entries(), 2u);  // kept.VI10 and the folder: no temporary files
 }
 
-TEST_F(FilesTest, AnInvalidRicRefusesTheSave) {
+// A RIC that does not fit its seven store bytes refuses the save; one that
+// fits but is out of range is saved (it may belong to a call that is off).
+TEST_F(FilesTest, ARICThatDoesNotFitRefusesTheSave) {
   const std::string existing = GoodFile("kept.VI10");
   const std::string kept = ReadWholeFile(existing);
-  w().txtNCRIC[6].setText("2097152");
+  w().txtNCRIC[6].setText("20971520");
   const EEprom packed = w().EEpromImage;
   for (const std::string& path : {tmp.Path("new.VI10"), existing}) {
     dialogs.boxes.clear();
     SaveAs(path);
     ASSERT_EQ(dialogs.boxes.size(), 1u);  // the RIC check's message only
-    EXPECT_NE(dialogs.boxes[0].text.find("2097152"), std::string::npos);
+    EXPECT_EQ(dialogs.boxes[0].text.rfind("zone 7 NC RIC holds \"20971520\"", 0), 0u);
+    EXPECT_NE(dialogs.boxes[0].text.find("Nothing was saved."), std::string::npos);
   }
   EXPECT_FALSE(PathExists(tmp.Path("new.VI10")));
   EXPECT_EQ(ReadWholeFile(existing), kept);
@@ -473,7 +479,7 @@ TEST_F(FilesTest, FileCommandsReturnTheirOutcome) {
     EXPECT_EQ(outcome.result, c.result) << outcome.text;
     EXPECT_EQ(outcome.kind, c.kind) << outcome.text;
   }
-  w().txtNCRIC[4].setText("2045060");  // not a valid RIC
+  w().txtNCRIC[4].setText("20450600");  // does not fit a RIC's seven digits
   dialogs.files.assign(1, tmp.Path("invalid.VI10"));
   EXPECT_EQ(w().DoSaveAs().kind, FailureKind::InvalidSettings);
 }
@@ -532,13 +538,24 @@ TEST_F(FilesTest, ByteOrderMarkAndLoneCrLineEndsOpenAndSaveBack) {
   }
 }
 
-TEST_F(FilesTest, ExitClosesTheWindowWithoutAsking) {
+// Exit closes the window through the view, which asks the window first:
+// unsaved changes are asked about, Cancel keeps the window open.
+TEST_F(FilesTest, ExitAsksOnlyAboutUnsavedChanges) {
   int closed = 0;
-  w().CloseWindow = [&] { ++closed; };
-  w().txtNOMsg[0].setText("unsaved");
+  w().CloseWindow = [&] {
+    if (w().Form_QueryUnload()) ++closed;
+  };
   w().MenuFileExit_Click();
   EXPECT_EQ(closed, 1);
   EXPECT_TRUE(dialogs.boxes.empty());
+  w().txtNOMsg[0].setText("unsaved");
+  dialogs.answers = {Answer::Cancel};
+  w().MenuFileExit_Click();
+  EXPECT_EQ(closed, 1);
+  EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"Save changes to Untitled?"});
+  dialogs.answers = {Answer::Discard};
+  w().MenuFileExit_Click();
+  EXPECT_EQ(closed, 2);
 }
 
 }  // namespace

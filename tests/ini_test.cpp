@@ -94,6 +94,22 @@ TEST(IniTest, RefusesTextThatWouldBreakTheFile) {
   EXPECT_EQ(ini.Serialise(), before);
 }
 
+// A value with a line end is refused as the value of its key, and the line
+// end is named as such.
+TEST(IniTest, ValueWithALineEndIsNamedAsAValue) {
+  IniFile ini;
+  for (const char* value : {"a\rb", "a\nb"}) {
+    try {
+      ini.Set("General", "Version Line 1", value);
+      ADD_FAILURE() << "accepted";
+    } catch (const ZuError& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "The value of \"Version Line 1\" holds a line end, which an INI file cannot "
+                "carry in a value");
+    }
+  }
+}
+
 class IniFileTest : public ::testing::Test {
  protected:
   std::string Path(const std::string& name) { return tmp.Path(name); }

@@ -145,7 +145,7 @@ TEST_F(LinkFtdi, LineFraming) {
       {"\r\n", {"", ""}},
       {"ab\ncd", {"ab"}},
       {std::string("x\0y\r", 4), {"x", "y"}},
-      {"\xE9\xFF\r", {"\xE9\xFF"}},
+      {"\xE9\xFF\xB0\r", {"\xC3\xA9\xC3\xBF\xC2\xB0"}},  // Windows-1252 to UTF-8
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sent);

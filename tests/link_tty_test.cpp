@@ -162,9 +162,10 @@ TEST_F(LinkTty, WriteVerifyAndReadThroughASerialPort) {
     EXPECT_TRUE(std::equal(unit.store.begin(), unit.store.begin() + 3840, w().StoreImage.begin()));
   }
   w().txtRstMsg.setText("Changed in the window");
+  dialogs.answers = {Answer::Discard};  // Read asks before it replaces the change
   w().cmdGet.click();
   EXPECT_EQ(w().txtRstMsg.text(), "Over the serial port");
-  EXPECT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_EQ(dialogs.boxes.size(), 2u);
   EXPECT_TRUE(w().UnitConnected);
 }
 

@@ -201,32 +201,55 @@ TEST_F(StoreLayoutTest, PagerTypeIsSetBeforeTheMessage) {
   EXPECT_EQ(t.Type.text(), "Num.");
 }
 
-TEST_F(StoreLayoutTest, FunctionByteOutsideAToDStopsTheInterpretation) {
+// A function byte outside A to D costs its own call the function and nothing
+// else: every other field and every other record is read, and the call is
+// named for the user.
+TEST_F(StoreLayoutTest, FunctionByteOutsideAToDKeepsOnlyThatFunction) {
   for (uint8_t bad : {uint8_t{0}, uint8_t{'@'}, uint8_t{'E'}}) {
     SCOPED_TRACE(int(bad));
     SetCall(m.NO(2).call(), 'N', 'V', "0000333", 1, "333");
     SetCall(m.NC(2).call(), 'A', 'F', "0000444", 1, "444");
+    SetCall(m.BtyCall(), 'A', 'F', "0000555", 2, "low");
     ASSERT_TRUE(PackStore(m));
     m.StoreImage[128 * 2 + 9] = bad;
+    m.StoreImage[2560 + 9] = bad;
     for (int k : {1, 2})
       for (int nc : {0, 1}) SetCall(m.Trigger(nc, k).call(), 'A', 'N', "0000009", 3, "before");
+    SetCall(m.BtyCall(), 'A', 'N', "0000009", 3, "before");
     Reporter().clear();
 
-    EXPECT_FALSE(InterpretStore(m));
-    ASSERT_EQ(reports().size(), 1u);
-    EXPECT_EQ(reports()[0].module, "frmMain");
-    EXPECT_EQ(reports()[0].procedure, "InterpretStore");
-    // Zone index 1's records were read; zone index 2's NO record up to its
-    // function byte; nothing after it.
+    EXPECT_TRUE(InterpretStore(m));
+    EXPECT_TRUE(reports().empty());
+    EXPECT_EQ(m.Unread.calls, (std::vector<std::string>{"zone 3 NO", "Battery"}));
+    EXPECT_TRUE(m.Unread.rics.empty());
     EXPECT_EQ(m.txtNOMsg[1].text(), "");
-    EXPECT_EQ(m.txtNCMsg[1].text(), "");
     EXPECT_EQ(m.lstNOType[2].text(), "Num.");
+    EXPECT_EQ(m.lstNOBaud[2].text(), "2400");
     EXPECT_EQ(m.txtNORIC[2].text(), "0000333");
-    EXPECT_EQ(m.lstNOFunc[2].text(), "D");
-    EXPECT_EQ(m.txtNOMsg[2].text(), "before");
-    EXPECT_EQ(m.txtNCRIC[2].text(), "0000009");
-    EXPECT_EQ(m.txtNCMsg[2].text(), "before");
+    EXPECT_EQ(m.lstNOFunc[2].text(), "D");  // kept
+    EXPECT_EQ(m.txtNOMsg[2].text(), "333");
+    EXPECT_EQ(m.txtNCRIC[2].text(), "0000444");
+    EXPECT_EQ(m.lstNCFunc[2].text(), "B");
+    EXPECT_EQ(m.txtNCMsg[2].text(), "444");
+    EXPECT_EQ(m.txtBtyRIC.text(), "0000555");
+    EXPECT_EQ(m.lstBtyFunc.text(), "D");  // kept
+    EXPECT_EQ(m.txtBtyMsg.text(), "low");
   }
+}
+
+// RIC bytes that give more than seven characters or a negative number are
+// shown as they read and named.
+TEST_F(StoreLayoutTest, GarbledRICIsShownAsItReadsAndNamed) {
+  ASSERT_TRUE(PackStore(m));
+  const uint8_t tooLong[7] = {'9', '9', '9', '9', '9', '9', ':'};  // ':' counts as ten
+  const uint8_t negative[7] = {'0', '0', '0', '0', '0', '0', '/'};
+  std::copy(std::begin(tooLong), std::end(tooLong), m.StoreImage.begin() + 1280 + 128 * 4 + 2);
+  std::copy(std::begin(negative), std::end(negative), m.StoreImage.begin() + 2816 + 2);
+  ASSERT_TRUE(InterpretStore(m));
+  EXPECT_EQ(m.txtNCRIC[4].text(), "10000000");
+  EXPECT_EQ(m.txtRstRIC.text(), "-0000001");
+  EXPECT_EQ(m.Unread.rics, (std::vector<std::string>{"zone 5 NC RIC", "Reset RIC"}));
+  EXPECT_TRUE(m.Unread.calls.empty());
 }
 
 TEST_F(StoreLayoutTest, StoreIsTheSameInBothLayouts) {

@@ -36,7 +36,7 @@ class UnitCommands : public EditorFixture {
   }
   // The unit holds what the window's settings pack to.
   void UnitHoldsWindowSettings() {
-    ASSERT_TRUE(w().PackForCommand());
+    ASSERT_TRUE(w().PackForCommand(frmMain::PackFor::Write));
     std::copy_n(w().EEpromImage.begin(), 512, unit().eeprom.begin());
     std::copy_n(w().EEpromImage.begin() + 448, 64, unit().persistent.begin());
     std::copy_n(w().StoreImage.begin(), 4096, unit().store.begin());
@@ -124,7 +124,7 @@ TEST_F(UnitCommands, ConnectFailsOnBadIdentity) {
   absent.noProbeAnswer = true;
   for (const Case& c :
        {Case{"foreign", foreign, {info}}, Case{"silent", silent, {timeout, timeout, timeout, info}},
-        Case{"no probe answer", absent, {}}}) {
+        Case{"no probe answer", absent, {kNoAnswer}}}) {
     SCOPED_TRACE(c.name);
     SimConfig sc;
     sc.oldLayout = true;  // the foreign line carries "1.14"
@@ -135,7 +135,9 @@ TEST_F(UnitCommands, ConnectFailsOnBadIdentity) {
     w().cmdConnect_Click();
     EXPECT_EQ(dialogs.texts(), c.boxes);
     if (!dialogs.boxes.empty()) {
-      EXPECT_EQ(dialogs.boxes.back().icon, Icon::Information);
+      EXPECT_EQ(dialogs.boxes.back().icon, c.name == std::string("no probe answer")
+                                               ? Icon::Exclamation
+                                               : Icon::Information);
     }
     ExpectDisconnected();
     EXPECT_TRUE(w().WriteLocked);  // unchanged
@@ -150,7 +152,9 @@ TEST_F(UnitCommands, ConnectFailsOnBadIdentity) {
 TEST_F(UnitCommands, ConnectingToTheOtherModelClearsTheSettings) {
   w().txtBtyMsg.setText("edited");
   unit().config.model = SimModel::LC5;
+  dialogs.answers = {Answer::Discard};
   w().cmdConnect_Click();
+  EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"Save changes to Untitled?"});
   EXPECT_TRUE(w().UnitConnected);
   EXPECT_TRUE(w().optLC5.value());
   EXPECT_NE(w().txtBtyMsg.text(), "edited");
@@ -170,7 +174,8 @@ TEST_F(UnitCommands, BabblingUnitIsGivenUp) {
   Reopen(sc);
   w().cmdConnect_Click();
   ExpectDisconnected();
-  EXPECT_TRUE(dialogs.boxes.empty());
+  EXPECT_EQ(dialogs.texts(), std::vector<std::string>{kNoAnswer});
+  dialogs.boxes.clear();
   EXPECT_LE(sim->NowMs(), 5000u + 2500u);
   // Lines without end are dropped as missing lines.
   ASSERT_TRUE(w().Usb.UsbOpen());
@@ -220,8 +225,9 @@ TEST_F(UnitCommands, ReadFillsTheImagesAndTheWindow) {
   std::fill(w().StoreImage.begin() + 3840, w().StoreImage.end(), 0xAB);
   unit().store[4000] = 0x11;  // never transferred under the current layout
   Connect();
+  dialogs.answers = {Answer::Discard};
   w().cmdGet_Click();
-  EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.boxes[0].text;
+  EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"Save changes to Untitled?"});
   EXPECT_EQ(Received(), "v#$");
   EXPECT_TRUE(
       std::equal(unit().eeprom.begin(), unit().eeprom.begin() + 448, w().EEpromImage.begin()));
@@ -274,30 +280,33 @@ TEST_F(UnitCommands, ReadRepaintsTheBarOncePerPercent) {
   EXPECT_DOUBLE_EQ(*std::max_element(painted.begin(), painted.end()), 100.0);
 }
 
-TEST_F(UnitCommands, ReadWithWrongMainCheckValueStillReadsTheStore) {
+// The transfer goes on after a wrong check value, but nothing of it is
+// applied: the message adds that nothing was changed.
+TEST_F(UnitCommands, ReadWithWrongMainCheckValueChangesNothing) {
   UnitHoldsWindowSettings();
   unit().config.faults.badCheck = SimBlock::Main;
   unit().store[5] = 0x77;
   Connect();
   w().cmdGet_Click();
-  ASSERT_EQ(dialogs.texts(), std::vector<std::string>{
-                                 "CRC failure while getting EEprom, please retry the operation"});
+  ASSERT_EQ(dialogs.texts(),
+            std::vector<std::string>{"CRC failure while getting EEprom, please retry the "
+                                     "operation\n\nNothing was changed."});
   EXPECT_EQ(dialogs.boxes[0].icon, Icon::Critical);
   EXPECT_EQ(dialogs.boxes[0].title, "Communications Error");
-  EXPECT_EQ(w().StoreImage[5], 0x77);
+  EXPECT_NE(w().StoreImage[5], 0x77);
   EXPECT_EQ(Received(), "v#$");
 }
 
-TEST_F(UnitCommands, ReadThatStopsInTheStoreKeepsWhatCame) {
+TEST_F(UnitCommands, ReadThatStopsInTheStoreChangesNothing) {
   UnitHoldsWindowSettings();
   std::fill(w().StoreImage.begin(), w().StoreImage.end(), 0xAB);
   unit().config.faults.stopAfter = 448 + 2 + 100;
   Connect();
   w().cmdGet_Click();
-  ASSERT_EQ(dialogs.texts(), std::vector<std::string>{kReadCommsMsg});
+  ASSERT_EQ(dialogs.texts(),
+            std::vector<std::string>{std::string(kReadCommsMsg) + "\n\nNothing was changed."});
   EXPECT_EQ(dialogs.boxes[0].title, "Communications Error");
-  EXPECT_TRUE(std::equal(unit().store.begin(), unit().store.begin() + 100, w().StoreImage.begin()));
-  EXPECT_TRUE(std::all_of(w().StoreImage.begin() + 100, w().StoreImage.begin() + 4096,
+  EXPECT_TRUE(std::all_of(w().StoreImage.begin(), w().StoreImage.begin() + 4096,
                           [](uint8_t b) { return b == 0xAB; }));
   EXPECT_FALSE(w().pb100.visible());
   EXPECT_EQ(Received(), "v#");
@@ -380,7 +389,10 @@ TEST_F(UnitCommands, RefusedStorePacketStopsTheWrite) {
   unit().config.faults.refusePacket = 7 + 3;
   Connect();
   w().cmdPut.click();
-  EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"Missing/bad response while putting EEprom"});
+  EXPECT_EQ(dialogs.texts(),
+            std::vector<std::string>{"Missing/bad response while putting EEprom\n\nThe unit now "
+                                     "holds an incomplete configuration and must be written "
+                                     "again."});
   EXPECT_EQ(dialogs.boxes[0].icon, Icon::None);
   EXPECT_EQ(unit().received.size(), 2 + 448 + 192u);  // "v", "!", main block, three packets
   EXPECT_FALSE(w().pb100.visible());
@@ -486,7 +498,10 @@ TEST_F(UnitCommands, CommandsReturnTheirOutcome) {
        &frmMain::DoRead, FailureKind::BadIdentification},
       {"write", [](SimDevice&) {}, &frmMain::DoWrite, FailureKind::None},
       {"write, refused", [](SimDevice& d) { d.unit().config.faults.refusePacket = 3; },
-       &frmMain::DoWrite, FailureKind::Refused},
+       &frmMain::DoWrite, FailureKind::PartlyWritten},
+      {"write, first packet refused",
+       [](SimDevice& d) { d.unit().config.faults.refusePacket = 1; }, &frmMain::DoWrite,
+       FailureKind::Refused},
       {"verify, differs", [](SimDevice& d) { d.unit().store[5] ^= 0xFF; }, &frmMain::DoVerify,
        FailureKind::VerifyMismatch},
       {"verify, unit stops", [](SimDevice& d) { d.unit().config.faults.stopAfter = 1000; },

@@ -24,6 +24,7 @@ Answer CliDialogs::MsgBox(const std::string& text, Buttons buttons, Icon icon,
   Answer answer = ScriptedDialogs::MsgBox(text, buttons, icon, title);
   err_ << title << ": " << OneLine(text);
   if (buttons == Buttons::YesNo || buttons == Buttons::YesNoCancel) err_ << " No";
+  if (buttons == Buttons::SaveDiscardCancel) err_ << " Cancel";
   err_ << '\n';
   return answer;
 }

@@ -63,6 +63,8 @@ CommandOutcome Session::Verify() {
 }
 
 CommandOutcome Session::Tune(int index) {
+  // The modulation is for measuring: it stays on after zu10 exits.
+  form_->KeepTestModulation = true;
   return Press(form_->cmdPreamble.at(static_cast<std::size_t>(index)),
                [this, index] { return form_->DoTune(index); });
 }

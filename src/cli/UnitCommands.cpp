@@ -19,8 +19,7 @@ std::unique_ptr<Session> Connected(Context& c) {
   if (!s->started()) return nullptr;
   const CommandOutcome connected = s->Connect();
   if (connected.done()) return s;
-  // The window drops a unit that does not answer the probe without a word.
-  if (connected.kind == FailureKind::NoAnswer) c.Say("the unit did not answer the presence probe");
+  // The window has told why, a unit that does not answer the probe too.
   // When the link could not open a unit, say what each way tried.
   if (connected.kind == FailureKind::NoDevice) {
     std::istringstream lines(LinkFailureText(ExplainNoUnit(c.link())));

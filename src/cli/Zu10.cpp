@@ -94,7 +94,9 @@ int Run(const std::vector<std::string>& args, Environment& env) {
   auto* verify = app.add_subcommand("verify", "verify that the unit holds a configuration file");
   verify->add_option("FILE", file, "the configuration file (.LC5 or .VI10)")->required();
   auto* tune =
-      app.add_subcommand("tune", "put the transmitter into a test modulation, or back to normal");
+      app.add_subcommand("tune",
+                         "put the transmitter into a test modulation, or back to normal; a test "
+                         "modulation stays on after zu10 exits, until \"zu10 tune normal\"");
   tune->add_option("MODE", mode, "normal, 512, 1200, 2400, mark or space")
       ->required()
       ->check(CLI::IsMember(TuneModes()));

@@ -65,35 +65,38 @@ struct ZoneField {
   ZoneArray<ListBox> Settings::*list;
   ZoneArray<CheckBox> Settings::*check;
   Scale scale;
-  const char* name;  // how a cut repeat time is named
+  const char* name;   // how a cut repeat time is named
+  const char* label;  // how the setting is named after "zone n "
 };
 
 // The zone fields in the order they are packed and interpreted within a zone:
 // the mode, the eight flags, then the NO page and the NC page.
 constexpr ZoneField kZoneFields[] = {
-    {123, 1, Width::Byte, &Settings::lstMode, nullptr, Scale::ExactCode, nullptr},
-    {429, 0, Width::Bit, nullptr, &Settings::chkNOFirstOnly, Scale::Code, nullptr},
-    {431, 0, Width::Bit, nullptr, &Settings::chkNCFirstOnly, Scale::Code, nullptr},
-    {433, 0, Width::Bit, nullptr, &Settings::chkNOComplete, Scale::Code, nullptr},
-    {435, 0, Width::Bit, nullptr, &Settings::chkNCComplete, Scale::Code, nullptr},
-    {141, 0, Width::Bit, nullptr, &Settings::chkNOPage, Scale::Code, nullptr},
-    {143, 0, Width::Bit, nullptr, &Settings::chkNCPage, Scale::Code, nullptr},
-    {425, 0, Width::Bit, nullptr, &Settings::chkNOSndr, Scale::Code, nullptr},
-    {427, 0, Width::Bit, nullptr, &Settings::chkNCSndr, Scale::Code, nullptr},
-    {385, 2, Width::Word, &Settings::lstNOFilter, nullptr, Scale::Tens, nullptr},
+    {123, 1, Width::Byte, &Settings::lstMode, nullptr, Scale::ExactCode, nullptr, "mode"},
+    {429, 0, Width::Bit, nullptr, &Settings::chkNOFirstOnly, Scale::Code, nullptr, nullptr},
+    {431, 0, Width::Bit, nullptr, &Settings::chkNCFirstOnly, Scale::Code, nullptr, nullptr},
+    {433, 0, Width::Bit, nullptr, &Settings::chkNOComplete, Scale::Code, nullptr, nullptr},
+    {435, 0, Width::Bit, nullptr, &Settings::chkNCComplete, Scale::Code, nullptr, nullptr},
+    {141, 0, Width::Bit, nullptr, &Settings::chkNOPage, Scale::Code, nullptr, nullptr},
+    {143, 0, Width::Bit, nullptr, &Settings::chkNCPage, Scale::Code, nullptr, nullptr},
+    {425, 0, Width::Bit, nullptr, &Settings::chkNOSndr, Scale::Code, nullptr, nullptr},
+    {427, 0, Width::Bit, nullptr, &Settings::chkNCSndr, Scale::Code, nullptr, nullptr},
+    {385, 2, Width::Word, &Settings::lstNOFilter, nullptr, Scale::Tens, nullptr, "NO filter"},
     {10, 4, Width::Long, &Settings::lstNORepTime, nullptr, Scale::LessAllowance,
-     "Normally Open repeat time"},
-    {98, 1, Width::Byte, &Settings::lstNORepCnt, nullptr, Scale::Code, nullptr},
-    {225, 4, Width::Long, &Settings::lstNODly, nullptr, Scale::Code, nullptr},
-    {305, 4, Width::Long, &Settings::lstNOSndrDly, nullptr, Scale::Code, nullptr},
-    {145, 4, Width::Long, &Settings::lstNOSndr, nullptr, Scale::Code, nullptr},
-    {405, 2, Width::Word, &Settings::lstNCFilter, nullptr, Scale::Tens, nullptr},
+     "Normally Open repeat time", "NO repeat time"},
+    {98, 1, Width::Byte, &Settings::lstNORepCnt, nullptr, Scale::Code, nullptr, "NO repeat count"},
+    {225, 4, Width::Long, &Settings::lstNODly, nullptr, Scale::Code, nullptr, "NO paging delay"},
+    {305, 4, Width::Long, &Settings::lstNOSndrDly, nullptr, Scale::Code, nullptr,
+     "NO sounder delay"},
+    {145, 4, Width::Long, &Settings::lstNOSndr, nullptr, Scale::Code, nullptr, "NO sounder time"},
+    {405, 2, Width::Word, &Settings::lstNCFilter, nullptr, Scale::Tens, nullptr, "NC filter"},
     {50, 4, Width::Long, &Settings::lstNCRepTime, nullptr, Scale::LessAllowance,
-     "Normally Closed repeat time"},
-    {108, 1, Width::Byte, &Settings::lstNCRepCnt, nullptr, Scale::Code, nullptr},
-    {265, 4, Width::Long, &Settings::lstNCDly, nullptr, Scale::Code, nullptr},
-    {345, 4, Width::Long, &Settings::lstNCSndrDly, nullptr, Scale::Code, nullptr},
-    {185, 4, Width::Long, &Settings::lstNCSndr, nullptr, Scale::Code, nullptr},
+     "Normally Closed repeat time", "NC repeat time"},
+    {108, 1, Width::Byte, &Settings::lstNCRepCnt, nullptr, Scale::Code, nullptr, "NC repeat count"},
+    {265, 4, Width::Long, &Settings::lstNCDly, nullptr, Scale::Code, nullptr, "NC paging delay"},
+    {345, 4, Width::Long, &Settings::lstNCSndrDly, nullptr, Scale::Code, nullptr,
+     "NC sounder delay"},
+    {185, 4, Width::Long, &Settings::lstNCSndr, nullptr, Scale::Code, nullptr, "NC sounder time"},
 };
 
 // Rounds to the nearest integer, a half to the even neighbour.
@@ -199,12 +202,14 @@ class Interpreter {
   explicit Interpreter(Model& m) : m_(m), image_(m.EEpromImage) {}
 
   // Selects the row for a field's value; a value above every row, or a code
-  // the list lacks, leaves the selection as it was.
-  void List(int offset, Width width, ListBox& box, Scale scale) {
+  // the list lacks, leaves the selection as it was, and the setting is named
+  // among those that kept their previous value.
+  void List(int offset, Width width, ListBox& box, Scale scale, const std::string& name) {
     double value = GetField(image_, offset, width);
     if (scale == Scale::Tens) value *= 10;
     if (scale == Scale::LessAllowance) value += allowance;
-    PositionComboBox(box, value, scale == Scale::ExactCode);
+    if (!PositionComboBox(box, value, scale == Scale::ExactCode))
+      m_.Unread.settings.push_back(name);
   }
 
   void Zone(int z) {
@@ -213,7 +218,8 @@ class Interpreter {
       if (f.width == Width::Bit)
         (m_.*f.check)[k].setValue((flags[f.offset] & (1 << z)) != 0 ? 1 : 0);
       else
-        List(f.offset + f.stride * z, f.width, (m_.*f.list)[k], f.scale);
+        List(f.offset + f.stride * z, f.width, (m_.*f.list)[k], f.scale,
+             "zone " + std::to_string(z + 1) + " " + f.label);
     }
   }
 
@@ -318,6 +324,7 @@ bool InterpretEEprom(Model& m) {
     // 1, 2. Trace the image and recognise its layout. A layout of neither
     // kind changes no setting.
     TraceImage(image);
+    m.Unread.settings.clear();
     const Layout layout = RecogniseLayout(image);
     if (layout == Layout::Incompatible) {
       if (m.IncompatibleLayout) m.IncompatibleLayout();
@@ -330,30 +337,36 @@ bool InterpretEEprom(Model& m) {
     m.chkPocsInv.setValue((GetEEpromWord(image, kOptionsWord) & kPocsInvBit) != 0 ? 1 : 0);
     // 5. Duplicates, then the allowance from the rows now selected.
     Interpreter in(m);
-    in.List(kDupCntByte, Width::Byte, m.lstDupCnt, Scale::Code);
-    in.List(kDupRepTimeLong, Width::Long, m.lstDupRepTime, Scale::Code);
+    in.List(kDupCntByte, Width::Byte, m.lstDupCnt, Scale::Code, "Duplicate count");
+    in.List(kDupRepTimeLong, Width::Long, m.lstDupRepTime, Scale::Code,
+            "Duplicate separation time");
     in.allowance = DuplicateAllowance(m);
     // 6. The flag words.
     for (int word : kFlagWords) in.flags[word] = GetEEpromWord(image, word);
     // 7 to 11. Unit-wide calls and the battery check.
     m.chkInSrvEnable.setValue((in.flags[kPagingWord] & kInSrvEnableBit) != 0 ? 1 : 0);
-    in.List(kSrvRepTimeLong, Width::Long, m.lstSrvRepTime, Scale::LessAllowance);
+    in.List(kSrvRepTimeLong, Width::Long, m.lstSrvRepTime, Scale::LessAllowance,
+            "In-service repeat time");
     m.chkBtyEnable.setValue((in.flags[kPagingWord] & kBtyEnableBit) != 0 ? 1 : 0);
-    in.List(kBtyChkTimeByte, Width::Byte, m.lstBtyChkTime, Scale::Tens);
-    in.List(kBtyFailCntByte, Width::Byte, m.lstBtyFailCnt, Scale::Code);
-    PositionComboBox(m.lstBtyLvl, BatteryTenths(GetEEpromWord(image, kBtyLvlWord)), false);
-    in.List(kBtyRepTimeLong, Width::Long, m.lstBtyRepTime, Scale::LessAllowance);
+    in.List(kBtyChkTimeByte, Width::Byte, m.lstBtyChkTime, Scale::Tens, "Battery sample interval");
+    in.List(kBtyFailCntByte, Width::Byte, m.lstBtyFailCnt, Scale::Code,
+            "Battery consecutive failures");
+    if (!PositionComboBox(m.lstBtyLvl, BatteryTenths(GetEEpromWord(image, kBtyLvlWord)), false))
+      m.Unread.settings.push_back("Low battery voltage");
+    in.List(kBtyRepTimeLong, Width::Long, m.lstBtyRepTime, Scale::LessAllowance,
+            "Battery repeat time");
     // 12. The zones from zone 10 down, so that the burglar-alarm rows that a
     // higher zone's mode adds exist before a lower zone's mode is selected.
     for (int z = 9; z >= 0; --z) in.Zone(z);
     // 13. Entry/exit delays of zones 8 and 9.
     for (int i = 0; i < 2; ++i)
       in.List(kDlyTimeLong[i], Width::Long, m.lstDlyTime[static_cast<size_t>(kDlyTimeZone[i])],
-              Scale::Code);
+              Scale::Code, "zone " + std::to_string(kDlyTimeZone[i] + 1) + " entry/exit delay");
     // 14. Temperature, from the place this layout keeps it.
     const bool old = m.OldEEpromLayout;
     in.List(old ? kOldTempChkByte : kNewTempChkByte, Width::Byte,
-            old ? m.lstTempChkTime : m.lstTempChkTimeNew, Scale::Tens);
+            old ? m.lstTempChkTime : m.lstTempChkTimeNew, Scale::Tens,
+            "Temperature check interval");
     m.txtTempCal.setText(
         std::to_string(GetEEpromWord(image, old ? kOldTempCalWord : kNewTempCalWord)));
     interpreted = true;

@@ -24,6 +24,24 @@ class Model : public Settings {
   // because they were shorter than the duplicates of one call take.
   std::vector<std::string> CutRepeatTimes;
 
+  // What the last interpretation could not show as the images hold it, by
+  // the names the user knows ("zone 4 NO", "Battery RIC", ...).
+  struct UnreadValues {
+    // Calls whose function byte names no function: their other fields were
+    // read, their function kept its previous row.
+    std::vector<std::string> calls;
+    // Settings whose stored value has no row in their list: they kept their
+    // previous row.
+    std::vector<std::string> settings;
+    // RIC fields whose bytes give no seven-digit RIC: they show the text as
+    // it reads.
+    std::vector<std::string> rics;
+    bool empty() const { return calls.empty() && settings.empty() && rics.empty(); }
+  };
+  // InterpretEEprom clears it all and fills `settings`; InterpretStore fills
+  // `calls` and `rics`.
+  UnreadValues Unread;
+
   // Shows the temperature controls that suit OldEEpromLayout (set by the editor).
   std::function<void()> SetVersion;
   // Called when an image carries a layout marker of neither layout; the

@@ -56,12 +56,13 @@ T Trap(const char* procedure, const std::function<T()>& body) {
 std::vector<StoreSlot> StoreSlots(Settings& s) {
   std::vector<StoreSlot> slots;
   for (int z = 0; z < 10; ++z) {
-    slots.push_back({kNOSlots + kSlot * z, s.NO(z).call()});
-    slots.push_back({kNCSlots + kSlot * z, s.NC(z).call()});
+    const std::string zone = "zone " + std::to_string(z + 1);
+    slots.push_back({kNOSlots + kSlot * z, s.NO(z).call(), zone + " NO"});
+    slots.push_back({kNCSlots + kSlot * z, s.NC(z).call(), zone + " NC"});
   }
-  slots.push_back({kBtySlot, s.BtyCall()});
-  slots.push_back({kSrvSlot, s.SrvCall()});
-  slots.push_back({kRstSlot, s.RstCall()});
+  slots.push_back({kBtySlot, s.BtyCall(), "Battery"});
+  slots.push_back({kSrvSlot, s.SrvCall(), "In-service"});
+  slots.push_back({kRstSlot, s.RstCall(), "Reset"});
   return slots;
 }
 
@@ -129,19 +130,26 @@ bool PackStore(Model& m) {
 bool InterpretStore(Model& m) {
   return Guard(kModule, "InterpretStore", [&] {
     const Store& image = m.StoreImage;
+    m.Unread.calls.clear();
+    m.Unread.rics.clear();
     for (const StoreSlot& slot : StoreSlots(m)) {
       const int b = slot.offset;
       // The pager type goes first: its handler may clean the message of a
       // numeric pager, and the message is then shown as stored.
       slot.call.Type.setListIndex(GetType(image, b + CallRecord::kType));
       slot.call.Baud.setListIndex(GetBaud(image, b + CallRecord::kBaud));
-      slot.call.RIC.setText(FormatRIC(GetRIC(image, b + CallRecord::kRIC)));
+      const std::string ric = FormatRIC(GetRIC(image, b + CallRecord::kRIC));
+      slot.call.RIC.setText(ric);
+      if (ric.size() != CallRecord::kRICLength || ric[0] == '-')
+        m.Unread.rics.push_back(slot.name + " RIC");
+      // A function byte is a value like any other: one that names no function
+      // (a store never written, a garbled byte) costs this call its function,
+      // not the calls after it.
       const int func = GetFunc(image, b + CallRecord::kFunc);
-      if (func < 0 || func > 3)
-        throw ZuError(kErrInvalid, "Function byte " + std::to_string(func + 'A') + " at offset " +
-                                       std::to_string(b + CallRecord::kFunc) +
-                                       " names no function");
-      slot.call.Func.setListIndex(func);
+      if (func >= 0 && func <= 3)
+        slot.call.Func.setListIndex(func);
+      else
+        m.Unread.calls.push_back(slot.name);
       slot.call.Msg.setText(
           Cp1252ToUtf8(GetStoreString(image, b + CallRecord::kMsg, CallRecord::kMsgLength)));
     }

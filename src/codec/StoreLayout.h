@@ -28,6 +28,7 @@ constexpr int kStoreMarkerAt = 2944;  // the layout marker in the store
 struct StoreSlot {
   int offset;
   CallRef call;
+  std::string name;  // "zone 4 NO", "zone 4 NC", "Battery", "In-service", "Reset"
 };
 // Every call's slot, in the order the store is packed and interpreted: for
 // each zone the NO page (128 x z) then the NC page (1280 + 128 x z), then the
@@ -37,9 +38,12 @@ std::vector<StoreSlot> StoreSlots(Settings& s);
 // Builds StoreImage from the call settings. False when it failed (reported
 // under "PackStore"), for instance a character without a Windows-1252 byte.
 bool PackStore(Model& m);
-// Sets every call setting from StoreImage, pager type before message. False
-// when a record could not be interpreted (reported under "InterpretStore");
-// the later records are then left as they were.
+// Sets every call setting from StoreImage, pager type before message. Every
+// record is read: a function byte that names no function leaves that call's
+// function as it was and names the call in m.Unread.calls; RIC bytes that
+// give no seven-digit RIC are shown as they read and named in m.Unread.rics.
+// False when the store could not be interpreted (reported under
+// "InterpretStore").
 bool InterpretStore(Model& m);
 
 // Writes text (Windows-1252 bytes) at offset as a field of width bytes: cut to

@@ -200,16 +200,19 @@ void InitialiseMode(std::array<ListBox, 10>& lstMode) {
   });
 }
 
-void PositionComboBox(ListBox& box, double value, bool exact) {
+bool PositionComboBox(ListBox& box, double value, bool exact) {
+  bool placed = false;
   Guard("frmMain", "PositionComboBox", [&] {
     for (int i = 0; i < box.count(); ++i) {
       double code = box.row(i).code;
       if (exact ? code == value : code >= value) {
+        placed = true;
         box.setListIndex(i);
         return;
       }
     }
   });
+  return placed;
 }
 
 }  // namespace zu10

@@ -65,6 +65,7 @@ const char* ModeLabel(int32_t code);
 
 // Selects the first row whose code equals value (exact) or is not below it;
 // with no such row the selection stays. Selecting raises the box's handler.
-void PositionComboBox(ListBox& box, double value, bool exact);
+// False when no row fitted (the box kept its selection).
+bool PositionComboBox(ListBox& box, double value, bool exact);
 
 }  // namespace zu10

@@ -20,6 +20,7 @@ enum class FailureKind {
   TimeOut,             // the unit stopped sending during a transfer
   BadCheckValue,       // a block arrived with a wrong check value
   Refused,             // the unit refused or did not acknowledge a write packet
+  PartlyWritten,       // as Refused after packets were taken: the unit's configuration is incomplete
   VerifyMismatch,      // the unit holds something other than the window's settings
   InvalidSettings,     // a setting stopped the packing (an invalid RIC, a failed pack)
   RepeatTimesCut,      // repeat times were stored as 0 (shorter than the duplicates)

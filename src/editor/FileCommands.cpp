@@ -1,6 +1,7 @@
 // The File menu (New, Open, Save, Save As, Exit) and the configuration files
 // behind it.
 #include <algorithm>
+#include <optional>
 
 #include "codec/EEpromLayout.h"
 #include "codec/StoreLayout.h"
@@ -47,7 +48,13 @@ CommandOutcome LoadConfigurationFile(frmMain& f, const std::string& path) {
     std::copy_n(content.eeprom.begin(), kEEpromSize, f.EEpromImage.begin());
     std::copy_n(content.store.begin(), kStoreSize, f.StoreImage.begin());
     outcome = CommandOutcome::Done();
-    if (InterpretEEprom(f)) InterpretStore(f);
+    bool interpreted = false;
+    {
+      ModifiedHold hold(f);
+      interpreted = InterpretEEprom(f) && InterpretStore(f);
+      f.MarkUnmodified();
+    }
+    if (interpreted) f.ShowUnread();
   });
   return outcome;
 }
@@ -60,7 +67,7 @@ CommandOutcome LoadConfigurationFile(frmMain& f, const std::string& path) {
 CommandOutcome SaveConfigurationFile(frmMain& f, const std::string& path) {
   CommandOutcome outcome = CommandOutcome::Failed(FailureKind::Error, "the file was not written");
   Guard("frmMain", "WriteProfile", [&] {
-    if (!f.PackForCommand()) {
+    if (!f.PackForCommand(frmMain::PackFor::Save)) {
       outcome = CommandOutcome::Failed(FailureKind::InvalidSettings,
                                        "the settings could not be packed");
       return;
@@ -85,7 +92,9 @@ CommandOutcome SaveConfigurationFile(frmMain& f, const std::string& path) {
       outcome = CommandOutcome::Failed(FailureKind::FileUnwritable, failure.description);
     }
     // The window shows what was packed, as after every command that packs.
+    ModifiedHold hold(f);
     if (InterpretEEprom(f)) InterpretStore(f);
+    if (outcome.done() || outcome.kind == FailureKind::RepeatTimesCut) f.MarkUnmodified();
   });
   return outcome;
 }
@@ -93,6 +102,12 @@ CommandOutcome SaveConfigurationFile(frmMain& f, const std::string& path) {
 // The file was written, whatever was cut on the way.
 bool Written(const CommandOutcome& outcome) {
   return outcome.done() || outcome.kind == FailureKind::RepeatTimesCut;
+}
+
+// True when the path's extension names a model that is not the selected one.
+bool NamesOtherModel(frmMain& f, const std::string& path) {
+  const UnitModel* named = ModelOfPath(path);
+  return named && named->type != f.SelectedModel().type;
 }
 
 // Remembers path as the current configuration file.
@@ -120,8 +135,11 @@ void frmMain::MenuFileNew_Click() {
 
 CommandOutcome frmMain::DoNew() {
   CommandScope scope;
-  Handler("frmMain", "MenuFileNew_Click").Step([&] { ClearForm(); });
-  return scope.Finish(CommandOutcome::Done());
+  Handler h("frmMain", "MenuFileNew_Click");
+  bool go = false;
+  h.Step([&] { go = MayDropChanges(); }) && go && h.Step([&] { ClearForm(); });
+  DiscardEnds();
+  return go ? scope.Finish(CommandOutcome::Done()) : CommandOutcome::Cancelled();
 }
 
 void frmMain::MenuFileOpen_Click() {
@@ -130,6 +148,15 @@ void frmMain::MenuFileOpen_Click() {
 
 CommandOutcome frmMain::DoOpen() {
   CommandScope scope;
+  // Opening replaces the settings: unsaved changes are asked about first. A
+  // discard holds until the file is in (its model switch asks nothing more).
+  struct DiscardScope {
+    frmMain& f;
+    ~DiscardScope() { f.DiscardEnds(); }
+  } discard{*this};
+  bool go = false;
+  Guard("frmMain", "MenuFileOpen_Click", [&] { go = MayDropChanges(); });
+  if (!go) return CommandOutcome::Cancelled();
   auto chosen = ChooseFile(dialogs, FileDialogKind::Open,
                            {"Open Configuration File", LastPath, LastFileName, OpenFileFilter()});
   if (!chosen) return CommandOutcome::Cancelled();
@@ -153,7 +180,9 @@ CommandOutcome frmMain::DoSave() {
   CommandScope scope;
   Handler handler("frmMain", "MenuFileSave_Click");
   CommandOutcome outcome = CommandOutcome::Failed(FailureKind::Error, "the file was not saved");
-  if (txtFileName.text().empty()) {
+  // A name of the other model's extension (kept from before a model switch)
+  // is not written over: Save As asks for a name that fits.
+  if (txtFileName.text().empty() || NamesOtherModel(*this, LastFileName)) {
     handler.Step([&] { outcome = DoSaveAs(); });
     return scope.Finish(outcome);
   }
@@ -167,10 +196,23 @@ void frmMain::MenuFileSaveAs_Click() {
 
 CommandOutcome frmMain::DoSaveAs() {
   CommandScope scope;
-  auto chosen = ChooseFile(dialogs, FileDialogKind::Save,
-                           {"Save Configuration File", LastPath, LastFileName,
-                            SelectedModel().fileFilter});
-  if (!chosen) return CommandOutcome::Cancelled();
+  std::optional<std::string> chosen;
+  for (;;) {
+    chosen = ChooseFile(dialogs, FileDialogKind::Save,
+                        {"Save Configuration File", LastPath, LastFileName,
+                         SelectedModel().fileFilter});
+    if (!chosen) return CommandOutcome::Cancelled();
+    // The extension tells the model when the file is opened again: under the
+    // other model's extension this configuration would open as that model.
+    // The user is told which extension it needs and asked again.
+    if (!NamesOtherModel(*this, *chosen)) break;
+    const UnitModel& model = SelectedModel();
+    dialogs.MsgBox("A " + ModelButton(model.type).caption() +
+                       " configuration is saved in a file ending \"" + model.extension +
+                       "\"; \"" + *chosen +
+                       "\" would open as the other model. Please choose another name.",
+                   Buttons::OK, Icon::Exclamation, kTitle);
+  }
   CommandOutcome outcome = CommandOutcome::Failed(FailureKind::Error, "the file was not saved");
   Guard("frmMain", "MenuFileSaveAs_Click", [&] {
     outcome = SaveConfigurationFile(*this, *chosen);

@@ -47,6 +47,7 @@ void frmMain::Form_Load() {
     }
   }
   Handler h(kModule, "Form_Load");
+  ModifiedHold hold(*this);
   auto setting = [this](const char* key, const std::string& dflt) {
     return userSettings.GetSetting(kTitle, kSection, key, dflt);
   };
@@ -110,6 +111,7 @@ void frmMain::Form_Load() {
 }
 
 void frmMain::ClearForm() {
+  ModifiedHold hold(*this);
   Guard(kModule, "ClearForm", [&] {
     txtFileName.setText("");
     for (TextBox& v : txtVer) v.setText("");
@@ -174,9 +176,13 @@ void frmMain::ClearForm() {
     txtTempCal.setText("20000");
     SetVersionNow();
   });
+  // The defaults are a fresh configuration: nothing in them to save.
+  MarkUnmodified();
 }
 
 void frmMain::Form_Unload() {
+  // The transmitter is not left in a test modulation when the program ends.
+  Guard(kModule, "Form_Unload", [&] { ReleaseUnit(); });
   Guard(kModule, "Form_Unload", [&] {
     auto save = [this](const char* key, const std::string& value) {
       userSettings.SaveSetting(kTitle, kSection, key, value);

@@ -2,6 +2,10 @@
 // exchanges themselves are the unit protocol's; here each command opens the
 // link, runs them while the window is blocked (only lblBusy and pb100 are
 // repainted), shows what they came to and closes the link again.
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "codec/EEpromLayout.h"
 #include "codec/Image.h"
 #include "codec/StoreLayout.h"
@@ -13,6 +17,10 @@ namespace zu10 {
 namespace {
 constexpr const char* kModule = "frmMain";
 constexpr const char* kCommsTitle = "Communications Error";
+
+constexpr const char* kNothingChanged = "\n\nNothing was changed.";
+constexpr const char* kIncomplete =
+    "\n\nThe unit now holds an incomplete configuration and must be written again.";
 
 constexpr const char* kVersionOnConnect =
     "Lumacor returned incorrect or missing version information ...";
@@ -86,11 +94,15 @@ CommandOutcome IdentifyForTransfer(frmMain& f, Handler& h) {
         OpenLink(f);
         identified = f.GetVersion();
         if (!identified) {
-          f.dialogs.MsgBox(kVersionOnCommand, Buttons::OK, Icon::Information, kTitle);
+          // A user who kept unsaved settings rather than switch to the
+          // unit's model has been asked already: the unit is only let go.
+          if (!f.ModelSwitchRefused)
+            f.dialogs.MsgBox(kVersionOnCommand, Buttons::OK, Icon::Information, kTitle);
           f.ConnectDisable();
         }
       }))
     return Failed(FailureKind::Error, "the identification failed");
+  if (!identified && f.ModelSwitchRefused) return CommandOutcome::Cancelled();
   if (!identified) return Failed(FailureKind::BadIdentification, kVersionOnCommand);
   if (wasConnected && !f.UnitConnected)
     return Failed(FailureKind::OtherModel, "the unit is of the other model");
@@ -111,6 +123,12 @@ const char* BlockName(UnitBlock block) {
   return "";
 }
 
+// A write that failed after at least one data packet was acknowledged.
+bool PartlyWritten(const LinkOutcome& link) {
+  return (link.result == LinkResult::Refused || link.result == LinkResult::MissingAck) &&
+         link.packet > 1;
+}
+
 // What a transfer's link outcome means for the command.
 CommandOutcome OutcomeOf(const LinkOutcome& link) {
   switch (link.result) {
@@ -126,7 +144,7 @@ CommandOutcome OutcomeOf(const LinkOutcome& link) {
                         " block");
     case LinkResult::Refused:
     case LinkResult::MissingAck:
-      return Failed(FailureKind::Refused,
+      return Failed(PartlyWritten(link) ? FailureKind::PartlyWritten : FailureKind::Refused,
                     (link.result == LinkResult::Refused ? "refused packet " : "no answer to packet ") +
                         std::to_string(link.packet));
     case LinkResult::VerifyMismatch:
@@ -143,11 +161,20 @@ CommandOutcome OutcomeOf(const LinkOutcome& link) {
 
 // What packing for Write and Verify came to: done, stopped by a setting, or
 // done with repeat times cut (the message has been shown).
-CommandOutcome Pack(frmMain& f, Handler& h) {
+CommandOutcome Pack(frmMain& f, Handler& h, frmMain::PackFor purpose) {
   bool packed = false;
-  if (!h.Step([&] { packed = f.PackForCommand(); }))
+  if (!h.Step([&] { packed = f.PackForCommand(purpose); }))
     return Failed(FailureKind::Error, "packing failed");
   if (!packed) return Failed(FailureKind::InvalidSettings, "the settings could not be packed");
+  return CommandOutcome::Done();
+}
+
+// The RIC check of a command that talks to the unit, before it does.
+CommandOutcome RICsOutcome(frmMain& f, Handler& h, frmMain::PackFor purpose) {
+  bool fit = false;
+  if (!h.Step([&] { fit = f.RICsPack(purpose); }))
+    return Failed(FailureKind::Error, "the RIC check failed");
+  if (!fit) return Failed(FailureKind::InvalidSettings, "a RIC cannot be sent");
   return CommandOutcome::Done();
 }
 
@@ -181,12 +208,17 @@ CommandOutcome frmMain::DoConnect() {
   h.Step([&] { ShowBusy(*this, "CONNECTING"); }) && h.Step([&] {
     if (!Connected()) {
       ConnectDisable();
+      dialogs.MsgBox(kNoAnswer, Buttons::OK, Icon::Exclamation, kTitle);
       outcome = Failed(FailureKind::NoAnswer, "the unit did not answer the presence probe");
       return;
     }
     if (GetVersion()) {
       ConnectEnable();
       outcome = CommandOutcome::Done();
+    } else if (ModelSwitchRefused) {
+      // The user kept unsaved settings instead of the unit's model.
+      ConnectDisable();
+      outcome = CommandOutcome::Cancelled();
     } else {
       dialogs.MsgBox(kVersionOnConnect, Buttons::OK, Icon::Information, kTitle);
       ConnectDisable();
@@ -209,17 +241,22 @@ bool frmMain::Connected() {
 
 bool frmMain::GetVersion() {
   bool result = false;
+  ModelSwitchRefused = false;
   Guard(kModule, "GetVersion", [&] {
     const Identification id = Unit.Identify();
     if (id.complete) {
       OldEEpromLayout = id.oldLayout;
       SetVersionNow();
       // Selecting the other model runs its click handler, which clears the
-      // settings (and lets a connected unit go).
+      // settings (and lets a connected unit go). With unsaved changes it
+      // asks first; a user who keeps them keeps the other button selected.
       if (id.model) {
         OptionButton& button = ModelButton(id.model->type);
         if (!button.value()) button.setValue(true);
+        ModelSwitchRefused = !button.value();
       }
+      // The kept settings keep the identification lines they belong to.
+      if (ModelSwitchRefused) return;
       if (id.done()) {
         WriteLocked = id.writeLocked;
         result = true;
@@ -249,8 +286,13 @@ void frmMain::ConnectEnable() {
 void frmMain::ConnectDisable() {
   Guard(kModule, "ConnectDisable", [&] {
     // The unit is reset; an open that fails because an exchange already holds
-    // the link sends on that link.
+    // the link sends on that link. A test modulation is ended first: the
+    // transmitter is never left keyed when the program lets go of it.
     OpenLink(*this);
+    if (TestModulation != 0) {
+      Unit.Tune(0);
+      ShowTestModulation(0);
+    }
     Unit.Reset();
     Unit.Close();
     UnitConnected = false;
@@ -282,23 +324,44 @@ void frmMain::cmdGet_Click() {
 CommandOutcome frmMain::DoRead() {
   CommandScope scope;
   Handler h(kModule, "cmdGet_Click");
+  // Reading replaces the settings: unsaved changes are asked about first.
+  struct DiscardScope {
+    frmMain& f;
+    ~DiscardScope() { f.DiscardEnds(); }
+  } discard{*this};
+  bool mayDrop = false;
+  if (!h.Step([&] { mayDrop = MayDropChanges(); }))
+    return scope.Finish(Failed(FailureKind::Error, "the read failed"));
+  if (!mayDrop) return CommandOutcome::Cancelled();
   const bool wasConnected = UnitConnected;
   CommandOutcome outcome = IdentifyForTransfer(*this, h);
   bool go = outcome.done() && h.Step([&] {
     ShowBusy(*this, "");
     Reporter().log("++ Get EEprom");
   });
-  go = go && h.Step([&] { outcome = OutcomeOf(GetEEpromAndStore()); });
+  // The unit's memories arrive in scratch images: only a whole transfer with
+  // good check values takes the place of the window's images and is shown.
+  // Anything less leaves the images, the settings, the file name and Write's
+  // state as they were.
+  auto eeprom = std::make_unique<EEprom>(EEpromImage);
+  auto store = std::make_unique<Store>(StoreImage);
+  go = go && h.Step([&] { outcome = OutcomeOf(GetEEpromAndStore(*eeprom, *store)); });
+  go = go && outcome.done();
+  bool interpreted = false;
   go = go && h.Step([&] {
-    if (InterpretEEprom(*this))
-      InterpretStore(*this);
-    else if (outcome.done())
+    EEpromImage = *eeprom;
+    StoreImage = *store;
+    ModifiedHold hold(*this);
+    interpreted = InterpretEEprom(*this) && InterpretStore(*this);
+    if (!interpreted)
       outcome = Failed(FailureKind::UnknownLayout, "the unit's images hold an unknown layout");
+    MarkUnmodified();
   });
   h.Step([&] {
     lblBusy.setVisible(false);
     Unit.Close();
   });
+  if (interpreted) h.Step([&] { ShowUnread(); });
   // The layout check may have let the unit go; otherwise the connected state
   // is shown again with the flags just read.
   if (go && !(wasConnected && !UnitConnected)) h.Step([&] { ConnectEnable(); });
@@ -306,22 +369,25 @@ CommandOutcome frmMain::DoRead() {
   return scope.Finish(outcome);
 }
 
-LinkOutcome frmMain::GetEEpromAndStore() {
+LinkOutcome frmMain::GetEEpromAndStore(EEprom& eeprom, Store& store) {
   LinkOutcome link;
   link.result = LinkResult::TimeOut;
   Guard(kModule, "GetEEpromAndStore", [&] {
     Transfer t(*this, "READING");
-    link = Unit.Read(EEpromImage, StoreImage, OldEEpromLayout, t.progress.Report());
-    // A wrong check value is told for each block; the read went on.
-    for (UnitBlock block : link.badBlocks)
-      dialogs.MsgBox(std::string("CRC failure while getting ") + BlockName(block) +
-                         ", please retry the operation",
-                     Buttons::OK, Icon::Critical, kCommsTitle);
-    if (link.result == LinkResult::TimeOut)
-      dialogs.MsgBox(
-          "Comms failure while getting EEprom(s), please check Port, cables and connections",
-          Buttons::OK, Icon::Critical, kCommsTitle);
+    link = Unit.Read(eeprom, store, OldEEpromLayout, t.progress.Report());
     pb100.setVisible(false);
+    // A wrong check value is told for each block (the read went on), a
+    // time-out once; the last message adds that nothing was changed.
+    std::vector<std::string> messages;
+    for (UnitBlock block : link.badBlocks)
+      messages.push_back(std::string("CRC failure while getting ") + BlockName(block) +
+                         ", please retry the operation");
+    if (link.result == LinkResult::TimeOut)
+      messages.push_back(
+          "Comms failure while getting EEprom(s), please check Port, cables and connections");
+    for (size_t i = 0; i < messages.size(); ++i)
+      dialogs.MsgBox(messages[i] + (i + 1 == messages.size() ? kNothingChanged : ""),
+                     Buttons::OK, Icon::Critical, kCommsTitle);
   });
   return link;
 }
@@ -335,10 +401,13 @@ void frmMain::cmdPut_Click() {
 CommandOutcome frmMain::DoWrite() {
   CommandScope scope;
   Handler h(kModule, "cmdPut_Click");
-  CommandOutcome outcome = IdentifyForTransfer(*this, h);
+  // A RIC that cannot be sent is told before the unit hears anything.
+  CommandOutcome outcome = RICsOutcome(*this, h, PackFor::Write);
+  if (!outcome.done()) return scope.Finish(outcome);
+  outcome = IdentifyForTransfer(*this, h);
   bool go = outcome.done() && h.Step([&] { ShowBusy(*this, ""); });
   if (go) {
-    outcome = Pack(*this, h);
+    outcome = Pack(*this, h, PackFor::Write);
     go = outcome.done();
   }
   go = go && h.Step([&] {
@@ -348,7 +417,10 @@ CommandOutcome frmMain::DoWrite() {
   h.Step([&] { lblBusy.setVisible(false); });
   if (go)
     h.Step([&] {
+      ModifiedHold hold(*this);
       if (InterpretEEprom(*this)) InterpretStore(*this);
+      // The unit now holds these settings.
+      if (outcome.done()) MarkUnmodified();
     });
   h.Step([&] { Unit.Close(); });
   if (outcome.done() && !go) outcome = Failed(FailureKind::Error, "the write failed");
@@ -362,8 +434,12 @@ LinkOutcome frmMain::PutEEprom() {
   Guard(kModule, "PutEEprom", [&] {
     Transfer t(*this, "WRITING");
     link = Unit.Write(EEpromImage, StoreImage, OldEEpromLayout, t.progress.Report());
+    // After an acknowledged packet the unit has begun to store the new
+    // configuration: what it holds now is neither the old one nor the new.
     if (!link.done())
-      dialogs.MsgBox("Missing/bad response while putting EEprom", Buttons::OK, Icon::None, kTitle);
+      dialogs.MsgBox(std::string("Missing/bad response while putting EEprom") +
+                         (PartlyWritten(link) ? kIncomplete : ""),
+                     Buttons::OK, Icon::None, kTitle);
     pb100.setVisible(false);
     pb100.setValue(0);
   });
@@ -377,10 +453,12 @@ void frmMain::cmdVerify_Click() {
 CommandOutcome frmMain::DoVerify() {
   CommandScope scope;
   Handler h(kModule, "cmdVerify_Click");
-  CommandOutcome outcome = IdentifyForTransfer(*this, h);
+  CommandOutcome outcome = RICsOutcome(*this, h, PackFor::Verify);
+  if (!outcome.done()) return scope.Finish(outcome);
+  outcome = IdentifyForTransfer(*this, h);
   bool go = outcome.done();
   if (go) {
-    outcome = Pack(*this, h);
+    outcome = Pack(*this, h, PackFor::Verify);
     go = outcome.done();
   }
   go = go && h.Step([&] {
@@ -432,10 +510,29 @@ CommandOutcome frmMain::DoTune(int index) {
   CommandScope scope;
   Handler h(kModule, "cmdPreamble_Click");
   h.Step([&] { OpenLink(*this); });
-  h.Step([&] { Unit.Tune(index); });
+  h.Step([&] {
+    Unit.Tune(index);
+    // A test modulation is remembered, so that it can be ended before the
+    // unit is let go; Normal Operation ends it.
+    ShowTestModulation(index);
+  });
   h.Step([&] { Unit.Close(); });
   if (index == 0) h.Step([&] { ConnectDisable(); });
   return scope.Finish(CommandOutcome::Done());
+}
+
+void frmMain::ShowTestModulation(int index) {
+  Guard(kModule, "ShowTestModulation", [&] {
+    TestModulation = index;
+    lblTuning.setVisible(index != 0);
+    if (index != 0)
+      lblTuning.setCaption(cmdPreamble.at(static_cast<size_t>(index)).caption() +
+                           " is on. Normal Operation ends it.");
+  });
+}
+
+void frmMain::ReleaseUnit() {
+  if (TestModulation != 0 && !KeepTestModulation) ConnectDisable();
 }
 
 }  // namespace zu10

@@ -15,20 +15,33 @@ constexpr int kFiveZones = ModelOf(UnitType::LC5).zones;
 constexpr int kArmingZone = 8;  // zone 9
 }  // namespace
 
+// The switch clears the settings: with unsaved changes the user is asked
+// first, and on Cancel the other button is selected again with nothing
+// cleared (the commands that switch the model look at the selection).
+bool frmMain::MaySwitchModel(OptionButton& previous) {
+  bool go = false;
+  Guard(kModule, "MaySwitchModel", [&] { go = MayDropChanges(); });
+  if (go) return true;
+  revertingModel_ = true;
+  previous.setValue(true);
+  revertingModel_ = false;
+  return false;
+}
+
 void frmMain::optLC5_Click() {
   Handler h(kModule, "optLC5_Click");
-  if (!optLC5.value()) return;
+  if (!optLC5.value() || revertingModel_ || !MaySwitchModel(optVI10)) return;
   h.Step([&] { ClearForm(); }) && h.Step([&] { LC5_Enable(); }) && h.Step([&] {
     if (UnitConnected) ConnectDisable();
-  });
+  });  DiscardEnds();
 }
 
 void frmMain::optVI10_Click() {
   Handler h(kModule, "optVI10_Click");
-  if (!optVI10.value()) return;
+  if (!optVI10.value() || revertingModel_ || !MaySwitchModel(optLC5)) return;
   h.Step([&] { ClearForm(); }) && h.Step([&] { LC5_Disable(); }) && h.Step([&] {
     if (UnitConnected) ConnectDisable();
-  });
+  });  DiscardEnds();
 }
 
 void frmMain::LC5_Enable() {

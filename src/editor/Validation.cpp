@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 
 #include "codec/Cp1252.h"
 #include "codec/EEpromLayout.h"
@@ -244,18 +245,78 @@ std::string frmMain::AcceptUserText(TextBox& field, const std::string& proposed)
 
 // ---- Before packing
 
-bool frmMain::AllRICsValid() {
-  for (const GuardedField& g : GuardedFields()) {
-    if (!g.validate || g.field == &txtTempCal) continue;
-    bool cancel = false;
-    g.validate(cancel);
-    if (cancel) return false;
+namespace {
+
+// What a pack must know of one RIC field.
+struct RICField {
+  TextBox& field;
+  std::string name;  // "zone 5 NC RIC", "Battery RIC", ...
+  bool on;           // the call is sent by the unit
+  int tab;           // outer page that holds it
+  int zoneTab;       // zone page, -1 for the unit-wide calls
+};
+
+// The seven bytes a RIC field packs to: its digits, zero-filled on the left
+// (an empty field is 0); nothing when they do not fit (more than seven
+// characters, a sign, anything but a digit).
+std::optional<std::string> PackedRIC(const std::string& text) {
+  if (text.size() > 7) return std::nullopt;
+  for (char c : text)
+    if (!IsDigit(static_cast<unsigned char>(c))) return std::nullopt;
+  return std::string(7 - text.size(), '0') + text;
+}
+
+bool ValidRIC(const std::string& digits) {
+  const long ric = std::strtol(digits.c_str(), nullptr, 10);
+  return ric <= kMaxRIC && !(ric >= 2007664 && ric <= 2007671) &&
+         !(ric >= 2045056 && ric <= 2045063);
+}
+
+}  // namespace
+
+void frmMain::ShowField(Control& field, int tab, int zoneTab) {
+  SSTab1.setTab(tab);
+  if (zoneTab >= 0) SSTab2.setTab(zoneTab);
+  if (FocusField) FocusField(field);
+}
+
+bool frmMain::RICsPack(PackFor purpose) {
+  std::vector<RICField> fields;
+  for (int k = 0; k < 10; ++k)
+    for (int nc = 0; nc < 2; ++nc) {
+      TriggerRef t = Trigger(nc, k);
+      fields.push_back({t.RIC, "zone " + std::to_string(k + 1) + (nc ? " NC RIC" : " NO RIC"),
+                        t.Page.value() == 1, kTabInputs, k});
+    }
+  fields.push_back({txtBtyRIC, "Battery RIC", chkBtyEnable.value() == 1, kTabBattery, -1});
+  fields.push_back({txtSrvRIC, "In-service RIC", chkInSrvEnable.value() == 1, kTabEng, -1});
+  fields.push_back({txtRstRIC, "Reset RIC", true, kTabEng, -1});
+  const char* nothing = purpose == PackFor::Save    ? "Nothing was saved."
+                        : purpose == PackFor::Write ? "Nothing was sent to the unit."
+                                                    : "Nothing was compared with the unit.";
+  for (const RICField& f : fields) {
+    const std::optional<std::string> packed = PackedRIC(f.field.text());
+    std::string fault;
+    if (!packed)
+      fault = f.name + " holds \"" + f.field.text() +
+              "\", which does not fit the seven digits that a RIC is stored in.";
+    else if (purpose == PackFor::Write && f.on && !ValidRIC(*packed))
+      fault = f.name + ": " + *packed +
+              " is not a valid RIC. Valid RICs are in the range 0-2097151, and exclude the "
+              "ranges 2007664-2007671 and 2045056-2045063. The unit sends this call.";
+    if (!fault.empty()) {
+      ShowField(f.field, f.tab, f.zoneTab);
+      dialogs.MsgBox(fault + "\n\n" + nothing, Buttons::OK, Icon::Exclamation, kTitle);
+      return false;
+    }
   }
+  // Every RIC is shown as it is packed, with its seven digits.
+  for (const RICField& f : fields) f.field.setText(*PackedRIC(f.field.text()));
   return true;
 }
 
-bool frmMain::PackForCommand() {
-  if (!AllRICsValid()) return false;
+bool frmMain::PackForCommand(PackFor purpose) {
+  if (!RICsPack(purpose)) return false;
   // A pack that failed has been reported; the half-built images must not be
   // written, verified or saved.
   if (!PackEEprom(*this) || !PackStore(*this)) {

@@ -110,11 +110,14 @@ void frmMain::PageClick(int nc, int k) {
     h.Step([&] { RepCntClick(nc, k); });
 }
 
-// The repeat-time pair follows the repeat count's row index alone.
+// The repeat-time pair is shown for a trigger that pages more than once: its
+// paging is ticked and its repeat count is any row but the first. A count
+// set from an image while paging is off must not show the pair alone.
 void frmMain::RepCntClick(int nc, int k) {
   Handler(kModule, Name(nc, "lstNORepCnt_Click", "lstNCRepCnt_Click")).Step([&] {
     TriggerRef t = Trigger(nc, k);
-    SetVisible({&Page(nc, k).lblRepTime, &t.RepTime}, t.RepCnt.listIndex() > 0);
+    SetVisible({&Page(nc, k).lblRepTime, &t.RepTime},
+               t.Page.value() == 1 && t.RepCnt.listIndex() > 0);
   });
 }
 

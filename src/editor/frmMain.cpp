@@ -51,6 +51,7 @@ frmMain::frmMain(Ports ports)
       Usb(std::move(ports.device), ports.dialogs) {
   BuildControls();
   WireEvents();
+  WatchSettings();
 }
 
 frmMain::~frmMain() = default;
@@ -82,6 +83,14 @@ void frmMain::BuildControls() {
     l->setBackColor(kRed);
   }
   lblBusy.setVisible(false);
+  // Under the unit buttons, on every page: a transmitter left in a test
+  // modulation must not go unnoticed.
+  Make(lblTuning, "lblTuning", kNoIndex, {664, 384, 121, 81}, nullptr);
+  lblTuning.setFont(Bold());
+  lblTuning.alignment = Align::Center;
+  lblTuning.hasBackColor = true;
+  lblTuning.setBackColor(0x00FFFF);  // yellow
+  lblTuning.setVisible(false);
   Make(cmdConnect, "cmdConnect", kNoIndex, {672, 168, 81, 25}, nullptr).setCaption("&Connect");
   cmdConnect.setTooltip("Connect to VI10");
   Make(pb100, "pb100", kNoIndex, {640, 168, 17, 345}, nullptr).setVisible(false);

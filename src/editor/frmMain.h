@@ -37,6 +37,9 @@
 namespace zu10 {
 
 constexpr const char* kTitle = "ZU10-Zez";
+// Connect's message for a unit that does not answer the presence probe.
+constexpr const char* kNoAnswer =
+    "The unit did not answer. Please check that it is switched on and connected.";
 constexpr uint32_t kRed = 255, kGreen = 65280;
 // Pages of the outer tab control SSTab1.
 constexpr int kTabInfo = 0, kTabGeneral = 1, kTabInputs = 3, kTabBattery = 5, kTabEng = 6,
@@ -70,6 +73,25 @@ struct TriggerPage {
   Label lblRepTime;  // "Repeat Time"
 };
 
+class frmMain;
+
+// Defers the unsaved-changes comparison to the end of a scope that sets many
+// controls (clearing, interpreting): one comparison instead of thousands.
+class ModifiedHold {
+ public:
+  explicit ModifiedHold(frmMain& f);
+  ~ModifiedHold();
+  ModifiedHold(const ModifiedHold&) = delete;
+  ModifiedHold& operator=(const ModifiedHold&) = delete;
+
+ private:
+  frmMain& f_;
+};
+
+// The text that names what an interpretation could not show; empty when
+// everything was shown.
+std::string UnreadMessage(const Model::UnreadValues& unread);
+
 class frmMain : public Model {
  public:
   explicit frmMain(Ports ports);
@@ -83,6 +105,7 @@ class frmMain : public Model {
 
   // ---- Area outside the tabs
   Label Label21, lblBusy, lblConnected, lblVersion, lblDated;
+  Label lblTuning;  // the test modulation that is on, while one is
   Picture Image1;
   PushButton cmdConnect, cmdGet, cmdVerify, cmdPut, cmdReset;
   ProgressBar pb100;
@@ -171,6 +194,9 @@ class frmMain : public Model {
   // ---- Unit type
   void optLC5_Click();
   void optVI10_Click();
+  // Asks before a model switch drops unsaved changes; on Cancel selects
+  // `previous` again and answers false.
+  bool MaySwitchModel(OptionButton& previous);
   void LC5_Enable();
   void LC5_Disable();
 
@@ -201,13 +227,24 @@ class frmMain : public Model {
   void txtTempCal_Validate(bool& cancel);
   bool ValidNumeric(int keyAscii);
   bool RICinvalid(const std::string& text);
-  // Runs the RIC check on every RIC field; false (after the message) when one
-  // is invalid. Every command that packs calls it first.
-  bool AllRICsValid();
+  // The command a pack is for: each checks the RICs as far as it must.
+  enum class PackFor { Save, Write, Verify };
+  // The RIC check before packing. Every RIC must fit its seven store bytes
+  // (at most seven digits); Write also refuses a RIC that is no valid RIC
+  // where the unit sends the call (a trigger with paging ticked, an enabled
+  // battery or in-service call, the reset call). A refusal names the field,
+  // brings it into view and says that nothing was saved or sent; false then.
+  // Otherwise every RIC field shows its seven digits.
+  bool RICsPack(PackFor purpose);
   // What every command that packs (Write, Verify, Save) does first: checks the
   // RICs, packs both images, and warns once about repeat times that had to be
-  // cut. False (nothing packed) when a RIC is invalid.
-  bool PackForCommand();
+  // cut. False (nothing packed) when a RIC is refused or the pack failed.
+  bool PackForCommand(PackFor purpose);
+  // Brings a field into view: its outer page, its zone page (-1: none), and
+  // the focus through FocusField.
+  void ShowField(Control& field, int tab, int zoneTab);
+  // Set by the view: puts the keyboard focus into a control's widget.
+  std::function<void(Control&)> FocusField;
   // The key filter and the leave-the-field check of a guarded text box, found
   // by the field itself (views call these for every key typed and when the
   // focus is about to leave a field). Other fields take every key and never
@@ -242,12 +279,49 @@ class frmMain : public Model {
   void ConnectDisable();
   void tmrConnect_Timer();
   void cmdGet_Click();
-  LinkOutcome GetEEpromAndStore();
+  // Reads the unit's memories into the images given (scratch images: Read
+  // applies them only when the transfer was whole); tells what went wrong.
+  LinkOutcome GetEEpromAndStore(EEprom& eeprom, Store& store);
   void cmdPut_Click();
   LinkOutcome PutEEprom();
   void cmdVerify_Click();
   LinkOutcome VerifyEEpromAndStore();
   void cmdPreamble_Click(int index);
+  // The test modulation last sent (the cmdPreamble index, 0 for none): shown
+  // in lblTuning while on, ended by ConnectDisable before it lets the unit go.
+  int TestModulation = 0;
+  void ShowTestModulation(int index);
+  // Shut-down: ends a test modulation that is on (sending "0", then "R"),
+  // unless KeepTestModulation says it is to stay on (zu10 tune).
+  void ReleaseUnit();
+  bool KeepTestModulation = false;
+
+  // After Read and Open: one message naming the calls, settings and RICs
+  // that the last interpretation could not show as the images hold them.
+  void ShowUnread();
+
+  // ---- Unsaved changes
+  // True when the settings differ from what the last New, Open, Save, Read
+  // or Write left (a model switch starts from the defaults); the view shows
+  // it in the title.
+  bool Modified() const { return modified_; }
+  // Set by the view: called whenever Modified() changes.
+  std::function<void()> ModifiedChanged;
+  // The settings now match a file or the unit: the point Modified() compares with.
+  void MarkUnmodified();
+  // Before a command that replaces the settings: with unsaved changes asks
+  // "Save changes to NAME?" (Save, Discard, Cancel). Save runs Save (Save As
+  // when there is no file name). True when the command may go on: nothing
+  // to lose, saved, or discarded; false on Cancel or a save that did not
+  // happen. A discard holds until the command ends (DiscardEnds).
+  bool MayDropChanges();
+  void DiscardEnds() { discardApproved_ = false; }
+  // The window is about to close (File / Exit, the close box): true when it
+  // may, after the question above.
+  bool Form_QueryUnload();
+  // Set by GetVersion when the user kept unsaved settings instead of the
+  // model switch that a unit of the other model asks for.
+  bool ModelSwitchRefused = false;
 
   // ---- File menu and configuration files
   void MenuFileNew_Click();
@@ -294,6 +368,20 @@ class frmMain : public Model {
   std::string NumericOnly(const std::string& text);
   struct GuardedField;
   std::vector<GuardedField> GuardedFields();
+
+  // Unsaved changes: the settings' state as text, the state last marked
+  // unmodified, and a hold that defers the comparison while a command sets
+  // many controls at once (ModifiedHold).
+  friend class ModifiedHold;
+  std::string SettingsState();
+  void UpdateModified();
+  void WatchSettings();
+  std::string unmodifiedState_;
+  bool tracking_ = false;
+  bool modified_ = false;
+  int holdModified_ = 0;
+  bool discardApproved_ = false;
+  bool revertingModel_ = false;
 
   std::vector<Control*> controls_;
   std::map<std::pair<std::string, int>, Control*> byName_;

@@ -121,7 +121,12 @@ std::optional<std::string> IniFile::Get(std::string_view section, std::string_vi
 void IniFile::Set(std::string_view section, std::string_view key, std::string_view value) {
   Refuse("The section name", section, "]\r\n");
   Refuse("The key", key, "=\r\n");
-  Refuse("The value of key", value, "\r\n");
+  // A value is named as the value of its key, the line end as what it is.
+  if (value.find_first_of("\r\n") != std::string_view::npos) {
+    std::string text = "The value of \"";
+    text.append(key).append("\" holds a line end, which an INI file cannot carry in a value");
+    throw ZuError(kErrInvalid, text);
+  }
   if (Trim(section).empty() || Trim(key).empty())
     throw ZuError(kErrInvalid, "An INI section or key needs a name");
   std::string entry = std::string(key) + "=" + std::string(value);

@@ -44,15 +44,24 @@ MainWindow::MainWindow(frmMain& form, QWidget* parent) : QMainWindow(parent), fo
   setFixedSize(form_.window.w, form_.window.h);
   move(OnAScreen(QPoint(form_.window.x, form_.window.y), size()));
   form_.CloseWindow = [this] { close(); };
+  form_.FocusField = [this](Control& field) {
+    if (QWidget* widget = view_->Widget(field)) widget->setFocus();
+  };
 }
 
 MainWindow::~MainWindow() {
   form_.CloseWindow = nullptr;
+  form_.FocusField = nullptr;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   if (!unloaded_) {
     const HandlerScope handler;
+    // Unsaved changes are asked about; Cancel keeps the window open.
+    if (!form_.Form_QueryUnload()) {
+      event->ignore();
+      return;
+    }
     unloaded_ = true;
     form_.minimized = isMinimized();
     form_.window = {x(), y(), width(), height()};

@@ -54,6 +54,8 @@ ButtonSet QtButtons(Buttons buttons) {
       return {QMessageBox::Yes | QMessageBox::No, QMessageBox::No};
     case Buttons::YesNoCancel:
       return {QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel};
+    case Buttons::SaveDiscardCancel:
+      return {QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Cancel};
     case Buttons::OK:
       break;
   }
@@ -68,6 +70,10 @@ Answer FromQt(int button) {
       return Answer::No;
     case QMessageBox::Cancel:
       return Answer::Cancel;
+    case QMessageBox::Save:
+      return Answer::Save;
+    case QMessageBox::Discard:
+      return Answer::Discard;
     default:
       return Answer::OK;
   }

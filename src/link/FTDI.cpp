@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "codec/Cp1252.h"
 #include "codec/Image.h"
 #include "errors/ErrorReporter.h"
 
@@ -116,7 +117,9 @@ std::string FTDI::RxString() {
     Reporter().log("+++ Line from the unit longer than " + std::to_string(kMaxLineLength) +
                    " characters, dropped");
   });
-  return complete ? line : std::string();
+  // The unit sends Windows-1252; core text is UTF-8 from here on, so a byte
+  // from 0x80 up arrives as the character it stands for and saves as itself.
+  return complete ? Cp1252ToUtf8(line) : std::string();
 }
 
 }  // namespace zu10

@@ -24,7 +24,7 @@ class FTDI {
   void UsbClose();
   void UsbOutput(const std::string& text);  // sends the first character as one byte
   int UsbRx(int16_t timeoutMs);             // 0 to 255, or -1 on time-out
-  std::string RxString();                   // one line; empty on time-out or overrun
+  std::string RxString();                   // one line as UTF-8; empty on time-out or overrun
 
   uint32_t LinkHandle = 0;  // non-zero while the chip is open
   bool RxTimedOut = false;

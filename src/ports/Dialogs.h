@@ -11,8 +11,8 @@
 namespace zu10 {
 
 enum class Icon { None, Critical, Question, Exclamation, Information };
-enum class Buttons { OK, OKCancel, YesNo, YesNoCancel };
-enum class Answer { OK, Cancel, Yes, No };
+enum class Buttons { OK, OKCancel, YesNo, YesNoCancel, SaveDiscardCancel };
+enum class Answer { OK, Cancel, Yes, No, Save, Discard };
 
 // A file dialog's request. The filter is in the "Description|*.a;*.b|..." form.
 struct FileRequest {
@@ -32,7 +32,8 @@ class Dialogs {
   virtual std::optional<std::string> SaveFile(const FileRequest& request) = 0;
 };
 
-// Records every box and request; answers from queues (No / cancel when empty).
+// Records every box and request; answers from queues (when empty: OK, No, or
+// Cancel where the box offers it without No).
 class ScriptedDialogs : public Dialogs {
  public:
   struct Box {
@@ -54,7 +55,15 @@ class ScriptedDialogs : public Dialogs {
       answers.pop_front();
       return a;
     }
-    return buttons == Buttons::OK ? Answer::OK : (buttons == Buttons::OKCancel ? Answer::Cancel : Answer::No);
+    switch (buttons) {
+      case Buttons::OK:
+        return Answer::OK;
+      case Buttons::OKCancel:
+      case Buttons::SaveDiscardCancel:  // unsaved changes are kept unless told otherwise
+        return Answer::Cancel;
+      default:
+        return Answer::No;
+    }
   }
   std::optional<std::string> OpenFile(const FileRequest& r) override { return next(r); }
   std::optional<std::string> SaveFile(const FileRequest& r) override { return next(r); }

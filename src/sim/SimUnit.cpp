@@ -69,7 +69,9 @@ std::array<std::string, 3> SimUnit::Identity() const {
   if (config.faults.foreignIdentity) version = "Lumacor-20 Version " + firmware;
   std::string layout = std::string("EEprom Layout Version ") + (config.oldLayout ? "1" : "2");
   if (config.writeLocked) layout += ", Write Protect Link Fitted";
-  return {version, "Compiled on Mar 14 2006 at 10:21:07", layout};
+  return {version,
+          config.compiled.empty() ? "Compiled on Mar 14 2006 at 10:21:07" : config.compiled,
+          layout};
 }
 
 uint64_t SimUnit::ByteUs() const {

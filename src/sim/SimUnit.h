@@ -37,6 +37,7 @@ struct SimConfig {
   bool writeLocked = false;  // the layout line says "Fitted"; writes are ignored
   uint32_t baud = 115200;    // pacing of the wire, 10 bits a byte; 0: no pacing
   double packetWriteMs = 0;  // time to store one 64-byte packet before acknowledging it
+  std::string compiled;      // the compile line (Windows-1252 bytes); empty: the usual one
   SimFaults faults;
 };
 

@@ -123,7 +123,7 @@ TEST_F(CliUnit, FailuresExitWithOneAndTellWhy) {
       {"silent unit",
        [](SimDevice& d) { d.unit().config.faults.noProbeAnswer = true; },
        {"info"},
-       "zu10: the unit did not answer the presence probe\n",
+       "ZU10-Zez: The unit did not answer. Please check that it is switched on and connected.\n",
        false},
       {"foreign unit",
        [](SimDevice& d) { d.unit().config.faults.foreignIdentity = true; },
@@ -133,7 +133,8 @@ TEST_F(CliUnit, FailuresExitWithOneAndTellWhy) {
       {"wrong check value",
        [](SimDevice& d) { d.unit().config.faults.badCheck = SimBlock::Main; },
        {"read", "-o", "{out}"},
-       "Communications Error: CRC failure while getting EEprom, please retry the operation\n",
+       "Communications Error: CRC failure while getting EEprom, please retry the operation "
+       "Nothing was changed.\n",
        false},
       {"unit stops",
        [](SimDevice& d) { d.unit().config.faults.stopAfter = 100; },
@@ -143,7 +144,8 @@ TEST_F(CliUnit, FailuresExitWithOneAndTellWhy) {
       {"refused packet",
        [](SimDevice& d) { d.unit().config.faults.refusePacket = 3; },
        {"write", "{file}"},
-       "ZU10-Zez: Missing/bad response while putting EEprom\n",
+       "ZU10-Zez: Missing/bad response while putting EEprom The unit now holds an incomplete "
+       "configuration and must be written again.\n",
        false},
       {"other model",
        [](SimDevice& d) { d.unit().config.model = SimModel::LC5; },
@@ -192,6 +194,29 @@ TEST_F(CliUnit, FailuresExitWithOneAndTellWhy) {
       EXPECT_EQ(sim.unit().eeprom, before);
     }
   }
+}
+
+// A call with paging off may hold a RIC no pager has: the unit is written,
+// verified and backed up with it all the same.
+TEST_F(CliUnit, HiddenOutOfRangeRICIsWrittenAndBackedUp) {
+  std::string file = Config("hidden.VI10", [](frmMain& f) {
+    f.chkNCPage[4].setValue(0);
+    f.txtNCRIC[4].setText("9999999");
+  });
+  SimDevice& sim = Plug(Unit(SimModel::VI10));
+  CliResult w = Run({"write", file});
+  ASSERT_EQ(w.status, 0) << w.err;
+  EXPECT_EQ(std::string(sim.unit().store.begin() + 1280 + 128 * 4 + 2,
+                        sim.unit().store.begin() + 1280 + 128 * 4 + 9),
+            "9999999");
+  const std::string back = temp.Path("back.VI10");
+  CliResult r = Run({"read", "-o", back});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(r.err.empty()) << r.err;
+  const ConfigContent read = Content(back);
+  EXPECT_EQ(std::string(read.store.begin() + 1280 + 128 * 4 + 2,
+                        read.store.begin() + 1280 + 128 * 4 + 9),
+            "9999999");
 }
 
 TEST_F(CliUnit, TuneSendsTheButtonsDigit) {

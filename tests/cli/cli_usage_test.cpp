@@ -46,6 +46,14 @@ TEST_F(CliUsage, HelpAndVersionExitWithZero) {
   EXPECT_TRUE(links.empty());
 }
 
+// tune leaves a test modulation on when it exits; its help says how to end it.
+TEST_F(CliUsage, TuneHelpSaysHowToEndATestModulation) {
+  CliResult r = Run({"tune", "--help"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("zu10 tune normal"), std::string::npos) << r.out;
+  EXPECT_TRUE(links.empty());
+}
+
 TEST_F(CliUsage, LinkOptionWinsOverTheEnvironment) {
   struct Case {
     std::string environment;

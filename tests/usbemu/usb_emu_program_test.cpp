@@ -140,10 +140,13 @@ TEST_P(UsbEmuLink, FaultsOfTheBench) {
       {"unplugged mid-read", "serial=A1", "ZU10_USB_EMU_UNPLUG_AFTER=1500", "read -o '" + out + "'",
        1, "", "", ""},
       {"bad check value", "serial=A1,bad-check=main", "", "read -o '" + out + "'", 1,
-       "Communications Error: CRC failure while getting EEprom, please retry the operation\n", "",
-       ""},
+       "Communications Error: CRC failure while getting EEprom, please retry the operation "
+       "Nothing was changed.\n",
+       "", ""},
       {"refused packet", "serial=A1,refuse-packet=3", "", "write '" + a + "'", 1,
-       "ZU10-Zez: Missing/bad response while putting EEprom\n", "", ""},
+       "ZU10-Zez: Missing/bad response while putting EEprom The unit now holds an incomplete "
+       "configuration and must be written again.\n",
+       "", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
