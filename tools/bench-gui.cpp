@@ -98,8 +98,15 @@ int ChildBare(int argc, char** argv) {
 }
 
 int ChildWindow(int argc, char** argv) {
+  const auto t0 = Clock::now();
   QApplication app(argc, argv);
+  const auto t1 = Clock::now();
   zu10::OfflineSession session("none");
+  const auto t2 = Clock::now();
+  // Where the time goes, for whoever reads the child's error output.
+  std::fprintf(stderr, "application %.1f ms, form and window %.1f ms\n",
+               std::chrono::duration<double, std::milli>(t1 - t0).count(),
+               std::chrono::duration<double, std::milli>(t2 - t1).count());
   return ShowAndReport(*session.window);
 }
 

@@ -1,5 +1,6 @@
 // Labels: plain text with an optional back colour, rich text in a read-only
 // viewer, and the window's title bar.
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPointer>
@@ -24,8 +25,14 @@ class LabelBinder : public Binder {
     if (label_.caption() != caption_) {
       caption_ = label_.caption();
       w_->setText(Q(caption_));
+      // A label placed with a size wraps its words, unless its place holds
+      // one line and the caption fits on it: it then reads on the same line
+      // as the list or box beside it.
       const Geometry& g = label_.geometry();
-      w_->setWordWrap(g.w > 0 && g.h > 0);
+      const QFontMetrics metrics(w_->font());
+      const bool oneLine =
+          g.h < 2 * metrics.lineSpacing() && metrics.horizontalAdvance(w_->text()) <= g.w;
+      w_->setWordWrap(g.w > 0 && g.h > 0 && !oneLine);
       Place(*w_);
       changed = true;
     }

@@ -3,12 +3,31 @@
 #include <QPainter>
 #include <QPointer>
 #include <QSvgRenderer>
+#include <QTimer>
 
 #include "gui/Binders.h"
 
 namespace zu10 {
 
 namespace {
+
+// Draws the picture at its own size, centred; scaled down (keeping its
+// proportions) only when the label is smaller.
+void Draw(QLabel& label, const QString& resource, QSize size) {
+  QSvgRenderer svg(resource);
+  if (!svg.isValid()) return;
+  QSizeF fit = svg.defaultSize();
+  if (fit.width() > size.width() || fit.height() > size.height())
+    fit = fit.scaled(QSizeF(size), Qt::KeepAspectRatio);
+  const qreal dpr = label.devicePixelRatioF();
+  QPixmap pm((fit * dpr).toSize());
+  pm.setDevicePixelRatio(dpr);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  svg.render(&p, QRectF(QPointF(0, 0), fit));
+  p.end();
+  label.setPixmap(pm);
+}
 
 class PictureBinder : public Binder {
  public:
@@ -25,21 +44,11 @@ class PictureBinder : public Binder {
     drawn_ = size;
     name_ = name;
     if (name.find('.') == std::string::npos) name += ".svg";
-    QSvgRenderer svg(":/pictures/" + Q(name));
-    if (!svg.isValid()) return;
-    // The picture at its own size, centred; scaled down (keeping its
-    // proportions) only when the control is smaller.
-    QSizeF fit = svg.defaultSize();
-    if (fit.width() > size.width() || fit.height() > size.height())
-      fit = fit.scaled(QSizeF(size), Qt::KeepAspectRatio);
-    const qreal dpr = w_->devicePixelRatioF();
-    QPixmap pm((fit * dpr).toSize());
-    pm.setDevicePixelRatio(dpr);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    svg.render(&p, QRectF(QPointF(0, 0), fit));
-    p.end();
-    w_->setPixmap(pm);
+    // Drawn as soon as the event loop runs: a window that is being opened
+    // shows first and its pictures a moment later.
+    QTimer::singleShot(0, w_, [label = w_, resource = ":/pictures/" + Q(name), size] {
+      if (label) Draw(*label, resource, size);
+    });
   }
 
  private:
