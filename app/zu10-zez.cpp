@@ -1,4 +1,9 @@
 // zu10-zez: the desktop window of the configuration tool.
+//
+//   zu10-zez [FILE]
+//
+// FILE, a configuration file (.LC5 / .VI10), is opened in the window as
+// File / Open opens it.
 #include <QApplication>
 
 #include "editor/frmMain.h"
@@ -21,5 +26,9 @@ int main(int argc, char** argv) {
   auto window = zu10::OpenMainWindow(form);
   dialogs.setParent(window.get());
   window->show();
+  if (!zu10::OpenFromCommandLine(*window, QApplication::arguments())) {
+    window->close();
+    return 2;
+  }
   return QApplication::exec();
 }

@@ -14,6 +14,9 @@ if(TARGET zu10-zez)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/zu10-zez.svg
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+  # The configuration files' type (.LC5 / .VI10), opened by the desktop entry.
+  install(FILES ${CMAKE_SOURCE_DIR}/packaging/zu10-zez.xml
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
 endif()
 
 set(ZU10_PACKAGE_CONTACT "ZU10-Zez maintainers <zu10-zez@lumacor.example>"
@@ -37,5 +40,7 @@ provisioning, and zu10-sim-pty, a simulated unit on a pseudo-terminal.")
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The window's controls are placed for Arial; Liberation Sans has its metrics.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

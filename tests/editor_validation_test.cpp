@@ -277,6 +277,31 @@ TEST_F(EditorValidation, RICCheckBeforePackingFollowsTheCommand) {
   }
 }
 
+// What a paste or drop adds to a field: only the inserted text is filtered,
+// and a message takes only what fits beside the text it joins.
+TEST_F(EditorValidation, InsertedText) {
+  struct Case {
+    TextBox* field;
+    bool numeric;
+    std::string inserted;
+    size_t around;
+    std::string accepted;
+  };
+  const std::vector<Case> cases = {
+      {&w().txtNOMsg[0], false, "abcdef", 78, "ab"},
+      {&w().txtNOMsg[0], false, "abcdef", 80, ""},
+      {&w().txtNOMsg[0], true, "b1 a-U2", 75, "1 -U2"},
+      {&w().txtRstMsg, false, std::string(90, 'r'), 0, std::string(80, 'r')},
+      {&w().txtNCRIC[3], false, "12 34x5", 20, "12345"},
+      {&w().txtSrvMsg, false, "bad \xFF utf-8", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field->name() + " <- " + c.inserted);
+    if (c.field == &w().txtNOMsg[0]) w().lstNOType[0].setListIndex(c.numeric ? 1 : 0);
+    EXPECT_EQ(w().AcceptInsertedText(*c.field, c.inserted, c.around), c.accepted);
+  }
+}
+
 TEST_F(EditorValidation, PackingWarnsOnceAboutCutRepeatTimes) {
   ASSERT_TRUE(w().PackForCommand(frmMain::PackFor::Save));
   EXPECT_TRUE(dialogs.boxes.empty());

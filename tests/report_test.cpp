@@ -238,6 +238,10 @@ TEST_F(ReportTest, ReportCommandRemembersOnlyTheReportName) {
 
   w().MenuFileReport_Click();  // cancelled
   EXPECT_EQ(dialogs.fileRequests[1].initialName, "site report.txt");
+  // A configuration with a file offers the file's name for its report.
+  w().txtFileName.setText("site.VI10");
+  w().MenuFileReport_Click();  // cancelled
+  EXPECT_EQ(dialogs.fileRequests[2].initialName, "site.txt");
   EXPECT_TRUE(dialogs.boxes.empty());
 }
 

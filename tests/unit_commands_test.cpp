@@ -99,6 +99,8 @@ TEST_F(UnitCommands, ConnectReadsTheUnitsIdentity) {
     EXPECT_EQ(w().lblConnected.backColor(), kGreen);
     EXPECT_EQ(w().cmdConnect.caption(), "Dis&connect");
     EXPECT_EQ(w().cmdConnect.tooltip(), "Disconnect from Lumacor");
+    // A disabled Write says why.
+    EXPECT_EQ(w().cmdPut.tooltip(), c.locked ? kWriteLockedTip : "Send configuration data to VI10");
     EXPECT_EQ(w().lstTempChkTime.visible(), c.old);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(w().txtVer[i].text(), unit().Identity()[i]);
     EXPECT_FALSE(w().lblBusy.visible());

@@ -9,7 +9,7 @@
 //    setting away from its default, the burglar-alarm scheme on): the
 //    codec, every handler it runs and every widget update, then the repaint.
 //
-// Goals: start-up within 2x the bare window's time and 1.5x its memory;
+// Goals: start-up within 1.5x the bare window's time and 1.5x its memory;
 // interpretation within 37.8 ms.
 #include <QApplication>
 #include <QMainWindow>
@@ -98,8 +98,15 @@ int ChildBare(int argc, char** argv) {
 }
 
 int ChildWindow(int argc, char** argv) {
+  const auto t0 = Clock::now();
   QApplication app(argc, argv);
+  const auto t1 = Clock::now();
   zu10::OfflineSession session("none");
+  const auto t2 = Clock::now();
+  // Where the time goes, for whoever reads the child's error output.
+  std::fprintf(stderr, "application %.1f ms, form and window %.1f ms\n",
+               std::chrono::duration<double, std::milli>(t1 - t0).count(),
+               std::chrono::duration<double, std::milli>(t2 - t1).count());
   return ShowAndReport(*session.window);
 }
 
@@ -265,12 +272,12 @@ int main(int argc, char** argv) {
               runs);
   std::printf(
       "start-up to shown: bare window %.1f ms, zu10-zez window %.1f ms, ratio %.2f "
-      "(goal <= 2)\n",
+      "(goal <= 1.5)\n",
       tb, tw, tw / tb);
   std::printf(
       "resident memory when shown: bare %.0f kB, zu10-zez %.0f kB, ratio %.2f "
       "(goal <= 1.5)\n",
       mb, mw, mw / mb);
   const int rc = Interpretation(argc, argv);
-  return rc ? rc : (tw / tb <= 2 && mw / mb <= 1.5 ? 0 : 3);
+  return rc ? rc : (tw / tb <= 1.5 && mw / mb <= 1.5 ? 0 : 3);
 }

@@ -41,6 +41,8 @@ int main(int argc, char** argv) {
   zu10::OfflineSession session;
   zu10::frmMain& f = session.form;
   session.window->show();
+  // The whole form, also where the screen is smaller than the window.
+  session.window->resize(session.window->maximumSize());
   int failures = 0;
   auto save = [&](const QString& name) {
     QApplication::processEvents();

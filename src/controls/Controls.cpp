@@ -73,13 +73,20 @@ void TabControl::setTabVisible(int i, bool v) {
   notify();
 }
 
+void TabControl::setPlacedFromCorner(int i, bool fromCorner) {
+  auto& p = pages_.at(static_cast<size_t>(i));
+  if (p.placedFromCorner == fromCorner) return;
+  p.placedFromCorner = fromCorner;
+  notify();
+}
+
 void TabControl::setTab(int i) {
   if (i < 0 || i >= count()) throw std::out_of_range("TabControl::setTab " + name());
   assign(tab_, i);
 }
 
 void ProgressBar::setValue(double v) {
-  if (v < min || v > max) throw std::out_of_range("ProgressBar::setValue " + name());
+  if (v < min_ || v > max_) throw std::out_of_range("ProgressBar::setValue " + name());
   value_ = v;  // views repaint on refresh(), not on every value
 }
 

@@ -127,12 +127,19 @@ class ListBox : public Control {
   int32_t itemData() const { return selected_ >= 0 ? rows_[static_cast<size_t>(selected_)].code : 0; }
   std::string text() const { return selected_ >= 0 ? rows_[static_cast<size_t>(selected_)].label : std::string(); }
 
-  bool locked = false;  // read-only display
+  // A locked list is a read-only display: it shows its selection only.
+  bool locked() const { return locked_; }
+  void setLocked(bool l) { assign(locked_, l); }
+  // Background of a locked list, shown like a read-only text box's.
+  uint32_t backColor() const { return backColor_; }
+  void setBackColor(uint32_t c) { assign(backColor_, c); }
   std::function<void()> onClick;
 
  private:
   std::vector<Row> rows_;
   int selected_ = -1;
+  bool locked_ = false;
+  uint32_t backColor_ = 0xFFFFFF;
 };
 
 // Check box: 0 clear, 1 checked.
@@ -172,14 +179,22 @@ class TextBox : public Control {
   using Control::Control;
   const std::string& text() const { return text_; }
   void setText(const std::string& t);  // raises onChange when the text changes
-  bool locked = false;  // read-only
-  uint32_t backColor = 0xFFFFFF;
-  Align alignment = Align::Left;
-  uint32_t foreColor = 0x000000;
+  bool locked() const { return locked_; }  // read-only
+  void setLocked(bool l) { assign(locked_, l); }
+  uint32_t backColor() const { return backColor_; }
+  void setBackColor(uint32_t c) { assign(backColor_, c); }
+  uint32_t foreColor() const { return foreColor_; }
+  void setForeColor(uint32_t c) { assign(foreColor_, c); }
+  Align alignment() const { return alignment_; }
+  void setAlignment(Align a) { assign(alignment_, a); }
   std::function<void()> onChange;
 
  private:
   std::string text_;
+  bool locked_ = false;
+  uint32_t backColor_ = 0xFFFFFF;
+  uint32_t foreColor_ = 0x000000;
+  Align alignment_ = Align::Left;
 };
 
 class Label : public Control {
@@ -187,17 +202,29 @@ class Label : public Control {
   using Control::Control;
   const std::string& caption() const { return caption_; }
   void setCaption(const std::string& c) { assign(caption_, c); }
-  // Colours are VB values: 0x00BBGGRR (255 red, 65280 green).
+  // Colours are VB values: 0x00BBGGRR (255 red, 65280 green). A label
+  // without a back colour of its own shows its container's.
   uint32_t backColor() const { return backColor_; }
-  void setBackColor(uint32_t c) { assign(backColor_, c); }
-  bool hasBackColor = false;
-  Align alignment = Align::Left;
+  bool hasBackColor() const { return hasBackColor_; }
+  void setBackColor(uint32_t c) {
+    const bool had = hasBackColor_;
+    hasBackColor_ = true;
+    if (!assign(backColor_, c) && !had) notify();
+  }
+  Align alignment() const { return alignment_; }
+  void setAlignment(Align a) { assign(alignment_, a); }
+  // The caption is rich text (HTML) shown in a read-only text viewer.
+  bool richText() const { return richText_; }
+  void setRichText(bool r) { assign(richText_, r); }
   // Asks the view to paint this label now, while the window is blocked.
   void refresh() { notify(); }
 
  private:
   std::string caption_;
   uint32_t backColor_ = 0;
+  bool hasBackColor_ = false;
+  Align alignment_ = Align::Left;
+  bool richText_ = false;
 };
 
 class Frame : public Control {
@@ -219,11 +246,19 @@ class PushButton : public Control {
   void click() {
     if (enabled() && onClick) onClick();
   }
+  // The handler talks to the unit and blocks the window until it ends: the
+  // view shows the window busy meanwhile and drops the user's input.
+  bool talksToUnit() const { return talksToUnit_; }
+  void setTalksToUnit(bool t) { assign(talksToUnit_, t); }
   std::function<void()> onClick;
 
  private:
   std::string caption_;
+  bool talksToUnit_ = false;
 };
+
+// Which side of a tab control its tabs sit on.
+enum class TabSide { Top, East };
 
 // A tab control: pages with caption and visibility, one selected page.
 class TabControl : public Control {
@@ -231,18 +266,26 @@ class TabControl : public Control {
   struct Page {
     std::string caption;
     bool visible = true;
+    // The page's controls count their positions from the tab control's
+    // top-left corner (above the page, over the tab strip), not from the
+    // page's own corner.
+    bool placedFromCorner = false;
   };
   using Control::Control;
   void setPages(const std::vector<std::string>& captions);
   int count() const { return static_cast<int>(pages_.size()); }
   const Page& page(int i) const { return pages_.at(static_cast<size_t>(i)); }
   void setTabVisible(int i, bool v);
+  void setPlacedFromCorner(int i, bool fromCorner);
   int tab() const { return tab_; }
   void setTab(int i);
+  TabSide tabSide() const { return tabSide_; }
+  void setTabSide(TabSide side) { assign(tabSide_, side); }
 
  private:
   std::vector<Page> pages_;
   int tab_ = 0;
+  TabSide tabSide_ = TabSide::Top;
 };
 
 class ProgressBar : public Control {
@@ -252,28 +295,39 @@ class ProgressBar : public Control {
   void setValue(double v);
   // Asks the view to paint the bar now, while the window is blocked.
   void refresh() { notify(); }
-  double min = 0, max = 100;
+  double min() const { return min_; }
+  double max() const { return max_; }
 
  private:
   double value_ = 0;
+  double min_ = 0, max_ = 100;
 };
 
 class Timer : public Control {
  public:
   using Control::Control;
-  int interval = 0;  // milliseconds
+  int interval() const { return interval_; }  // milliseconds
+  void setInterval(int ms) { assign(interval_, ms); }
   // Enabled state is Control::enabled(); the view starts or stops its timer.
   void tick() {
     if (enabled() && onTimer) onTimer();
   }
   std::function<void()> onTimer;
+
+ private:
+  int interval_ = 0;
 };
 
 // A picture: the view draws the named resource.
 class Picture : public Control {
  public:
   using Control::Control;
-  std::string resource;
+  // The picture's name among the program's pictures (empty: the control's name).
+  const std::string& resource() const { return resource_; }
+  void setResource(const std::string& r) { assign(resource_, r); }
+
+ private:
+  std::string resource_;
 };
 
 }  // namespace zu10

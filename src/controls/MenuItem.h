@@ -9,8 +9,14 @@ namespace zu10 {
 class MenuItem : public PushButton {
  public:
   using PushButton::PushButton;
-  std::string shortcut;
-  bool separator = false;
+  const std::string& shortcut() const { return shortcut_; }
+  void setShortcut(const std::string& keys) { assign(shortcut_, keys); }
+  bool separator() const { return separator_; }
+  void setSeparator(bool s) { assign(separator_, s); }
+
+ private:
+  std::string shortcut_;
+  bool separator_ = false;
 };
 
 }  // namespace zu10

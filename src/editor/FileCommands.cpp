@@ -130,7 +130,7 @@ void frmMain::ReadProfile(const std::string& path) {
 }
 
 void frmMain::MenuFileNew_Click() {
-  DoNew();
+  Finished(Command::New, DoNew());
 }
 
 CommandOutcome frmMain::DoNew() {
@@ -143,7 +143,7 @@ CommandOutcome frmMain::DoNew() {
 }
 
 void frmMain::MenuFileOpen_Click() {
-  DoOpen();
+  Finished(Command::Open, DoOpen());
 }
 
 CommandOutcome frmMain::DoOpen() {
@@ -160,20 +160,25 @@ CommandOutcome frmMain::DoOpen() {
   auto chosen = ChooseFile(dialogs, FileDialogKind::Open,
                            {"Open Configuration File", LastPath, LastFileName, OpenFileFilter()});
   if (!chosen) return CommandOutcome::Cancelled();
+  return scope.Finish(OpenFile(*chosen));
+}
+
+CommandOutcome frmMain::OpenFile(const std::string& path) {
+  CommandScope scope;
   CommandOutcome outcome = CommandOutcome::Failed(FailureKind::Error, "the file was not opened");
   Guard("frmMain", "MenuFileOpen_Click", [&] {
-    outcome = LoadConfigurationFile(*this, *chosen);
+    outcome = LoadConfigurationFile(*this, path);
     if (!outcome.done()) return;
     // After the load: a model switch clears the file name box, and the box
     // must name the file that a following Save writes to.
-    RememberFile(*this, *chosen);
+    RememberFile(*this, path);
     if (UnitConnected && !WriteLocked) cmdPut.setEnabled(true);
   });
   return scope.Finish(outcome);
 }
 
 void frmMain::MenuFileSave_Click() {
-  DoSave();
+  Finished(Command::Save, DoSave());
 }
 
 CommandOutcome frmMain::DoSave() {
@@ -191,7 +196,7 @@ CommandOutcome frmMain::DoSave() {
 }
 
 void frmMain::MenuFileSaveAs_Click() {
-  DoSaveAs();
+  Finished(Command::SaveAs, DoSaveAs());
 }
 
 CommandOutcome frmMain::DoSaveAs() {

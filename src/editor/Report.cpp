@@ -98,13 +98,21 @@ bool frmMain::GenerateReport(const std::string& path) {
 }
 
 void frmMain::MenuFileReport_Click() {
-  DoReport();
+  Finished(Command::Report, DoReport());
 }
 
 CommandOutcome frmMain::DoReport() {
   CommandScope scope;
+  // The report of a configuration that has a file is offered under the
+  // file's name with ".txt"; otherwise under the last report's name.
+  std::string offered = LastReportName;
+  std::string name, folder, extension;
+  if (!txtFileName.text().empty() && BreakDown(LastPath + LastFileName, name, folder, extension)) {
+    const std::string::size_type dot = name.rfind('.');
+    offered = name.substr(0, dot) + ".txt";
+  }
   auto chosen = ChooseFile(dialogs, FileDialogKind::Save,
-                           {"Save Report File", LastPath, LastReportName, kReportFilter});
+                           {"Save Report File", LastPath, offered, kReportFilter});
   if (!chosen) return CommandOutcome::Cancelled();
   Handler handler("frmMain", "MenuFileReport_Click");
   if (!handler.Step([&] {
@@ -116,6 +124,7 @@ CommandOutcome frmMain::DoReport() {
   handler.Step([&] { written = GenerateReport(*chosen); });
   if (!written)
     return scope.Finish(CommandOutcome::Failed(FailureKind::FileUnwritable, *chosen));
+  LastReportPath = *chosen;
   return scope.Finish(CommandOutcome::Done());
 }
 

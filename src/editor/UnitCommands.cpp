@@ -187,7 +187,7 @@ CommandOutcome RepeatTimesOutcome(const frmMain& f) {
 // ---- Connection and identification
 
 void frmMain::cmdConnect_Click() {
-  DoConnect();
+  Finished(Command::Connect, DoConnect());
 }
 
 CommandOutcome frmMain::DoConnect() {
@@ -276,6 +276,7 @@ void frmMain::ConnectEnable() {
     lblConnected.setBackColor(kGreen);
     cmdGet.setEnabled(true);
     cmdPut.setEnabled(!WriteLocked);
+    cmdPut.setTooltip(WriteLocked ? kWriteLockedTip : kWriteTip);
     cmdVerify.setEnabled(true);
     cmdReset.setEnabled(true);
     for (PushButton& b : cmdPreamble) b.setEnabled(true);
@@ -301,6 +302,7 @@ void frmMain::ConnectDisable() {
     lblConnected.setCaption("Disconnected");
     lblConnected.setBackColor(kRed);
     for (PushButton* b : {&cmdGet, &cmdPut, &cmdVerify, &cmdReset}) b->setEnabled(false);
+    cmdPut.setTooltip(kWriteTip);
     for (PushButton& b : cmdPreamble) b.setEnabled(false);
     tmrConnect.setEnabled(false);
   });
@@ -310,7 +312,10 @@ void frmMain::tmrConnect_Timer() {
   Handler h(kModule, "tmrConnect_Timer");
   h.Step([&] {
     OpenLink(*this);
-    if (!Connected()) cmdConnect_Click();
+    if (!Connected()) {
+      cmdConnect_Click();
+      Finished(Command::ConnectionLost, CommandOutcome::Done());
+    }
   });
   h.Step([&] { Unit.Close(); });
 }
@@ -318,7 +323,7 @@ void frmMain::tmrConnect_Timer() {
 // ---- Read
 
 void frmMain::cmdGet_Click() {
-  DoRead();
+  Finished(Command::Read, DoRead());
 }
 
 CommandOutcome frmMain::DoRead() {
@@ -395,7 +400,7 @@ LinkOutcome frmMain::GetEEpromAndStore(EEprom& eeprom, Store& store) {
 // ---- Write and Verify
 
 void frmMain::cmdPut_Click() {
-  DoWrite();
+  Finished(Command::Write, DoWrite());
 }
 
 CommandOutcome frmMain::DoWrite() {
@@ -447,7 +452,7 @@ LinkOutcome frmMain::PutEEprom() {
 }
 
 void frmMain::cmdVerify_Click() {
-  DoVerify();
+  Finished(Command::Verify, DoVerify());
 }
 
 CommandOutcome frmMain::DoVerify() {
@@ -503,7 +508,7 @@ LinkOutcome frmMain::VerifyEEpromAndStore() {
 // ---- Tuning
 
 void frmMain::cmdPreamble_Click(int index) {
-  DoTune(index);
+  Finished(Command::Tune, DoTune(index), index);
 }
 
 CommandOutcome frmMain::DoTune(int index) {

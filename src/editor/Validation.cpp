@@ -221,26 +221,40 @@ void frmMain::Validate(TextBox& field, bool& cancel) {
 std::string frmMain::AcceptUserText(TextBox& field, const std::string& proposed) {
   std::string accepted = field.text();
   Guard(kModule, "AcceptUserText", [&] {
-    auto chars = DecodeUtf8(proposed);
-    if (!chars) return;  // not text at all: the field keeps what it had
-    const GuardedField* rule = nullptr;
-    const auto fields = GuardedFields();
-    for (const GuardedField& g : fields)
-      if (g.field == &field) rule = &g;
-    const bool message = rule && rule->type;
-    const bool digits = rule && !rule->type;
-    const bool numeric = message && rule->type->itemData() == 'N';
-    std::u32string kept;
-    for (char32_t c : *chars) {
-      if (!Cp1252Byte(c)) continue;
-      if (digits && !IsDigit(c)) continue;
-      if (numeric && !ValidNumeric(static_cast<int>(c))) continue;
-      if (message && kept.size() >= kMaxMessage) break;
-      kept += c;
-    }
-    accepted = EncodeUtf8(kept);
+    if (auto kept = KeptOfInsert(field, proposed, 0)) accepted = *kept;
   });
   return accepted;
+}
+
+std::string frmMain::AcceptInsertedText(TextBox& field, const std::string& inserted,
+                                        size_t around) {
+  std::string accepted;
+  Guard(kModule, "AcceptInsertedText", [&] {
+    if (auto kept = KeptOfInsert(field, inserted, around)) accepted = *kept;
+  });
+  return accepted;
+}
+
+std::optional<std::string> frmMain::KeptOfInsert(TextBox& field, const std::string& inserted,
+                                                 size_t around) {
+  auto chars = DecodeUtf8(inserted);
+  if (!chars) return std::nullopt;  // not text at all
+  const GuardedField* rule = nullptr;
+  const auto fields = GuardedFields();
+  for (const GuardedField& g : fields)
+    if (g.field == &field) rule = &g;
+  const bool message = rule && rule->type;
+  const bool digits = rule && !rule->type;
+  const bool numeric = message && rule->type->itemData() == 'N';
+  std::u32string kept;
+  for (char32_t c : *chars) {
+    if (!Cp1252Byte(c)) continue;
+    if (digits && !IsDigit(c)) continue;
+    if (numeric && !ValidNumeric(static_cast<int>(c))) continue;
+    if (message && around + kept.size() >= kMaxMessage) break;
+    kept += c;
+  }
+  return EncodeUtf8(kept);
 }
 
 // ---- Before packing

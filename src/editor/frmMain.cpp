@@ -72,14 +72,13 @@ void frmMain::BuildControls() {
   Make(Label21, "Label21", kNoIndex, {8, 8, 537, 25}, nullptr)
       .setCaption("ZU10-Zez: configuration of Lumacor-5 and Lumacor-10 paging transmitters");
   Label21.setFont(Bold(9.75));
-  Make(Image1, "Image1", kNoIndex, {640, 0, 144, 82}, nullptr).resource = "logo";
+  Make(Image1, "Image1", kNoIndex, {640, 0, 144, 82}, nullptr).setResource("logo");
   Make(lblBusy, "lblBusy", kNoIndex, {648, 96, 129, 25}, nullptr).setCaption("BUSY");
   Make(lblConnected, "lblConnected", kNoIndex, {648, 128, 129, 25}, nullptr)
       .setCaption("Disconnected");
   for (Label* l : {&lblBusy, &lblConnected}) {
     l->setFont(Bold(12));
-    l->alignment = Align::Center;
-    l->hasBackColor = true;
+    l->setAlignment(Align::Center);
     l->setBackColor(kRed);
   }
   lblBusy.setVisible(false);
@@ -93,6 +92,7 @@ void frmMain::BuildControls() {
   lblTuning.setVisible(false);
   Make(cmdConnect, "cmdConnect", kNoIndex, {672, 168, 81, 25}, nullptr).setCaption("&Connect");
   cmdConnect.setTooltip("Connect to VI10");
+  cmdConnect.setTalksToUnit(true);
   Make(pb100, "pb100", kNoIndex, {640, 168, 17, 345}, nullptr).setVisible(false);
   struct UnitButton {
     PushButton& button;
@@ -108,7 +108,7 @@ void frmMain::BuildControls() {
             {672, 256, 81, 25},
             "&Verify",
             "Compare the configuration data with the VI10"},
-           {cmdPut, "cmdPut", {672, 288, 81, 25}, "&Write", "Send configuration data to VI10"},
+           {cmdPut, "cmdPut", {672, 288, 81, 25}, "&Write", kWriteTip},
            {cmdReset,
             "cmdReset",
             {672, 320, 81, 49},
@@ -117,6 +117,7 @@ void frmMain::BuildControls() {
     Make(b.button, b.name, kNoIndex, b.g, nullptr).setCaption(b.caption);
     b.button.setTooltip(b.tooltip);
     b.button.setEnabled(false);
+    b.button.setTalksToUnit(true);
   }
   cmdReset.setVisible(false);
   Make(lblVersion, "lblVersion", kNoIndex, {664, 504, 121, 17}, nullptr)
@@ -125,9 +126,9 @@ void frmMain::BuildControls() {
       .setCaption("11/22/1234 12:34:56");
   for (Label* l : {&lblVersion, &lblDated}) {
     l->setFont(Bold());
-    l->alignment = Align::Right;
+    l->setAlignment(Align::Right);
   }
-  Make(tmrConnect, "tmrConnect", kNoIndex, {}, nullptr).interval = 1000;
+  Make(tmrConnect, "tmrConnect", kNoIndex, {}, nullptr).setInterval(1000);
   tmrConnect.setEnabled(false);
 
   // ---- File menu
@@ -148,30 +149,35 @@ void frmMain::BuildControls() {
                                    {Sep1, "Sep1", "", ""},
                                    {MenuFileExit, "MenuFileExit", "E&xit", ""}}) {
     Make(i.item, i.name, kNoIndex, {}, &MenuFile).setCaption(i.caption);
-    i.item.shortcut = i.shortcut;
-    i.item.separator = *i.caption == '\0';
+    i.item.setShortcut(i.shortcut);
+    i.item.setSeparator(*i.caption == '\0');
   }
 
   // ---- Outer tabs
   Make(SSTab1, "SSTab1", kNoIndex, {8, 40, 617, 505}, nullptr);
   SSTab1.setPages(
       {"Info", "General", "Tab 2", "Inputs", "Tab 4", "Battery", "Eng", "Help", "Tab 8"});
+  // The Info page holds its controls directly, placed from the tab control's
+  // corner; the other pages hold a container that fills the page.
+  SSTab1.setPlacedFromCorner(kTabInfo, true);
   BuildInfoAndGeneralPages();
   Make(SSTab2, "SSTab2", kNoIndex, {0, 8, 593, 457}, &SSTab1, kTabInputs);
   SSTab2.setFont({false, 8.25, "Arial"});
   SSTab2.setPages({"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "HIDE"});
+  SSTab2.setTabSide(TabSide::East);
   for (int k = 0; k < 10; ++k) BuildZonePage(k);
   BuildBatteryPage();
   BuildEngPage();
   Make(RichTextBox1, "RichTextBox1", kNoIndex, {16, 24, 569, 425}, &SSTab1, kTabHelp)
       .setCaption(kHelpText);
+  RichTextBox1.setRichText(true);
   RichTextBox1.setFont({false, 9, "Arial"});
 
   for (Control* c : controls_) byName_[{c->name(), c->index()}] = c;
 }
 
 void frmMain::BuildInfoAndGeneralPages() {
-  Make(Image2, "Image2", kNoIndex, {66, 32, 246, 454}, &SSTab1, kTabInfo).resource = "unit";
+  Make(Image2, "Image2", kNoIndex, {66, 32, 246, 454}, &SSTab1, kTabInfo).setResource("unit");
   Make(frmVersion, "frmVersion", kNoIndex, {456, 408, 137, 73}, &SSTab1, kTabInfo)
       .setCaption("Note");
   frmVersion.setFont(Bold());
@@ -179,9 +185,9 @@ void frmMain::BuildInfoAndGeneralPages() {
       .setCaption("Approved for use on DE10/5 Firmware version 1.14 and 1.25 onwards");
   Make(txtDebugStatement, "txtDebugStatement", kNoIndex, {456, 384, 137, 19}, &SSTab1, kTabInfo)
       .setText("DEBUG VERSION");
-  txtDebugStatement.alignment = Align::Center;
-  txtDebugStatement.foreColor = kRed;
-  txtDebugStatement.locked = true;
+  txtDebugStatement.setAlignment(Align::Center);
+  txtDebugStatement.setForeColor(kRed);
+  txtDebugStatement.setLocked(true);
   txtDebugStatement.setFont(Bold());
   txtDebugStatement.setVisible(false);
 
@@ -191,15 +197,15 @@ void frmMain::BuildInfoAndGeneralPages() {
       .setTooltip("File to save/load configuration data to");
   Make(Label29, "Label29", kNoIndex, {40, 104, 121, 17}, &SSTab1, kTabGeneral)
       .setCaption("VI10 Firmware Version");
-  Label24.alignment = Label29.alignment = Align::Right;
+  for (Label* l : {&Label24, &Label29}) l->setAlignment(Align::Right);
   for (int i = 0; i < 3; ++i) {
     Make(txtVer[static_cast<size_t>(i)], "txtVer", i, {168, 104 + 24 * i, 369, 19}, &SSTab1,
          kTabGeneral)
         .setTooltip("Ovix9 Pro Firmware build/revision number");
   }
   for (TextBox* t : {&txtFileName, &txtVer[0], &txtVer[1], &txtVer[2]}) {
-    t->locked = true;
-    t->backColor = kShaded;
+    t->setLocked(true);
+    t->setBackColor(kShaded);
   }
   Make(optLC5, "optLC5", kNoIndex, {168, 200, 97, 17}, &SSTab1, kTabGeneral)
       .setCaption("Lumacor-5");
@@ -278,7 +284,7 @@ void frmMain::BuildTrigger(int nc, int k) {
   Make(g.frmPage, "frm" + p + "page", k, {8, 72, 521, 89}, frame);
   Make(t.Page, "chk" + p + "Page", k, {8, 16, 65, 17}, &g.frmPage).setCaption("Paging");
   Make(g.lblDly, "lbl" + p + "Dly", k, {88, 16, 49, 17}, &g.frmPage).setCaption("Delay");
-  g.lblDly.alignment = Align::Right;
+  g.lblDly.setAlignment(Align::Right);
   Make(t.Dly, "lst" + p + "Dly", k, {144, 16, 89, 21}, &g.frmPage)
       .setTooltip("Delay between trigger and paging");
   Make(t.RIC, "txt" + p + "RIC", k, {296, 16, 49, 21}, &g.frmPage)
@@ -355,6 +361,7 @@ void frmMain::BuildEngPage() {
     const Tune& t = kTunes[i];
     PushButton& b = cmdPreamble[static_cast<size_t>(i)];
     Make(b, "cmdPreamble", i, {t.x, t.y, 129, 25}, &frmTuning).setCaption(t.caption);
+    b.setTalksToUnit(true);
     b.setEnabled(false);
   }
   Make(chkPocsInv, "chkPocsInv", kNoIndex, {312, 56, 121, 17}, &SSTab1, kTabEng)
@@ -365,12 +372,13 @@ void frmMain::BuildEngPage() {
   Make(lblTempChkNew, "lblTempChkNew", kNoIndex, {312, 88, 161, 17}, &SSTab1, kTabEng)
       .setCaption("Temp. Check Period (Read Only)");
   Make(lstTempChkTimeNew, "lstTempChkTimeNew", kNoIndex, {480, 88, 97, 21}, &SSTab1, kTabEng)
-      .locked = true;
+      .setLocked(true);
+  lstTempChkTimeNew.setBackColor(kShaded);
   Make(lblTempCal, "lblTempCal", kNoIndex, {312, 120, 161, 17}, &SSTab1, kTabEng)
       .setCaption("Temp. Calibration (Read Only)");
   Make(txtTempCal, "txtTempCal", kNoIndex, {480, 120, 97, 19}, &SSTab1, kTabEng);
-  txtTempCal.locked = true;
-  txtTempCal.backColor = kShaded;
+  txtTempCal.setLocked(true);
+  txtTempCal.setBackColor(kShaded);
 
   Make(frmRstCall, "frmRstCall", kNoIndex, {16, 160, 553, 81}, &SSTab1, kTabEng)
       .setCaption("Reset Call");

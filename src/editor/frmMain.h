@@ -19,6 +19,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,11 @@ constexpr const char* kTitle = "ZU10-Zez";
 constexpr const char* kNoAnswer =
     "The unit did not answer. Please check that it is switched on and connected.";
 constexpr uint32_t kRed = 255, kGreen = 65280;
+// The Write button's tooltip, and its tooltip on a unit whose configuration
+// may not be written.
+constexpr const char* kWriteTip = "Send configuration data to VI10";
+constexpr const char* kWriteLockedTip =
+    "Writing is locked on this unit: its configuration can be read and verified, not written";
 // Pages of the outer tab control SSTab1.
 constexpr int kTabInfo = 0, kTabGeneral = 1, kTabInputs = 3, kTabBattery = 5, kTabEng = 6,
               kTabHelp = 7;
@@ -156,6 +162,7 @@ class frmMain : public Model {
   bool UnitConnected = false;
   bool WriteLocked = false;
   std::string LastPath, LastFileName, LastReportName;
+  std::string LastReportPath;  // the full path of the last report written
   // Asks the view to close the window (File / Exit); the view then calls Form_Unload.
   std::function<void()> CloseWindow;
   // The maker's web address named in the incompatible-layout message.
@@ -256,9 +263,24 @@ class frmMain : public Model {
   // numeric pager, only ValidNumeric characters; RIC fields and txtTempCal
   // keep digits only; no field keeps a character without a Windows-1252 byte.
   std::string AcceptUserText(TextBox& field, const std::string& proposed);
+  // The part of an insertion into a field (paste, drop, an input method's
+  // text) that the field takes, by the same rules; around is the length of
+  // the text the insertion joins, which a message counts toward its 80
+  // characters. The text already in the field is never filtered.
+  std::string AcceptInsertedText(TextBox& field, const std::string& inserted, size_t around);
 
   // ---- Commands: each returns what it came to, after showing its messages;
   // the buttons and menu items run them and the command line calls them.
+  // The handlers of the buttons, the menu items and the connection timer
+  // pass each outcome on to CommandFinished (a view says there what just
+  // happened); ConnectionLost is the timer's finding that the unit no longer
+  // answers. index is the tuning button's index, else -1.
+  enum class Command { Connect, Read, Write, Verify, Tune, New, Open, Save, SaveAs, Report,
+                       ConnectionLost };
+  std::function<void(Command, int index, const CommandOutcome&)> CommandFinished;
+  void Finished(Command command, const CommandOutcome& outcome, int index = -1) {
+    if (CommandFinished) CommandFinished(command, index, outcome);
+  }
   CommandOutcome DoConnect();
   CommandOutcome DoRead();
   CommandOutcome DoWrite();
@@ -326,6 +348,9 @@ class frmMain : public Model {
   // ---- File menu and configuration files
   void MenuFileNew_Click();
   void MenuFileOpen_Click();
+  // Open without its dialog: a file named on the command line or chosen
+  // from the recent files.
+  CommandOutcome OpenFile(const std::string& path);
   void MenuFileSave_Click();
   void MenuFileSaveAs_Click();
   void MenuFileExit_Click();
@@ -366,6 +391,8 @@ class frmMain : public Model {
   void RICValidate(const char* procedure, TextBox& ric, bool& cancel);
   // The characters of a message that a numeric pager can show, in their order.
   std::string NumericOnly(const std::string& text);
+  std::optional<std::string> KeptOfInsert(TextBox& field, const std::string& inserted,
+                                          size_t around);
   struct GuardedField;
   std::vector<GuardedField> GuardedFields();
 

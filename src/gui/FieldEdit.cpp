@@ -2,13 +2,15 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
-#include <QSignalBlocker>
 #include <QTabBar>
 #include <QWindow>
-#include <algorithm>
 
 namespace zu10 {
 
@@ -24,7 +26,8 @@ int FieldEdit::KeyCode(const QKeyEvent& event) {
   if (key == Qt::Key_Return || key == Qt::Key_Enter) return 13;
   if (key == Qt::Key_Escape) return 27;
   if (ctrl && !alt) return key >= Qt::Key_A && key <= Qt::Key_Z ? key - Qt::Key_A + 1 : -1;
-  if ((alt && !ctrl) || (mods & Qt::MetaModifier)) return -1;  // menu mnemonics and the like
+  // A key with Alt (a letter no access key took) types its character like
+  // any other key: it goes through the filter.
   const QString text = event.text();
   if (text.isEmpty()) return -1;
   const QChar c = text.at(0);
@@ -49,6 +52,18 @@ bool FieldEdit::event(QEvent* event) {
 }
 
 void FieldEdit::keyPressEvent(QKeyEvent* event) {
+  // The clipboard keys work in every field whatever its key filter: Paste
+  // inserts by the insert rule; Copy, Cut, Undo and Redo add no new text.
+  if (event->matches(QKeySequence::Paste)) {
+    event->accept();
+    PasteFrom(QClipboard::Clipboard);
+    return;
+  }
+  if (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut) ||
+      event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
+    QLineEdit::keyPressEvent(event);
+    return;
+  }
   const int code = keyFilter ? KeyCode(*event) : -1;
   if (code < 0) {
     QLineEdit::keyPressEvent(event);
@@ -57,10 +72,6 @@ void FieldEdit::keyPressEvent(QKeyEvent* event) {
   const int kept = keyFilter(code);
   event->accept();
   if (kept == 0) return;
-  // Printable keys and backspace change the text as typed; control keys
-  // (Ctrl+V, Ctrl+X, ...) go on to the field, and their edits are then
-  // treated like any other edit that was not typed.
-  typing_ = kept == 8 || kept >= 32;
   if (kept == code) {
     QLineEdit::keyPressEvent(event);
   } else if (kept == 8) {
@@ -69,22 +80,101 @@ void FieldEdit::keyPressEvent(QKeyEvent* event) {
     const char32_t c = static_cast<char32_t>(kept);
     insert(QString::fromUcs4(&c, 1));
   }
-  typing_ = false;
+}
+
+QString FieldEdit::Kept(const QString& text, int replaced) const {
+  if (!acceptInsert) return text;
+  const int around = static_cast<int>(this->text().size()) - replaced;
+  return acceptInsert(text, std::max(around, 0));
+}
+
+void FieldEdit::InsertByRule(const QString& text) {
+  if (isReadOnly()) return;
+  const QString kept = Kept(text, static_cast<int>(selectedText().size()));
+  if (!kept.isEmpty()) insert(kept);
+}
+
+void FieldEdit::PasteFrom(QClipboard::Mode mode) {
+  InsertByRule(QGuiApplication::clipboard()->text(mode));
+}
+
+void FieldEdit::inputMethodEvent(QInputMethodEvent* event) {
+  // The committed text is inserted like a paste; what is being composed is
+  // not text of the field yet.
+  if (!event->commitString().isEmpty() && !isReadOnly()) {
+    const int replaced = static_cast<int>(selectedText().size()) + event->replacementLength();
+    QInputMethodEvent kept(event->preeditString(), event->attributes());
+    kept.setCommitString(Kept(event->commitString(), replaced), event->replacementStart(),
+                         event->replacementLength());
+    QLineEdit::inputMethodEvent(&kept);
+    event->setAccepted(kept.isAccepted());
+    return;
+  }
+  QLineEdit::inputMethodEvent(event);
+}
+
+void FieldEdit::dropEvent(QDropEvent* event) {
+  // Text moved inside the field brings no new text; anything else dropped
+  // is inserted by the insert rule where it was dropped.
+  const QMimeData* data = event->mimeData();
+  if ((event->source() == this && event->dropAction() == Qt::MoveAction) || isReadOnly() || !data ||
+      !data->hasText()) {
+    QLineEdit::dropEvent(event);
+    return;
+  }
+  setCursorPosition(cursorPositionAt(event->position().toPoint()));
+  event->acceptProposedAction();
+  InsertByRule(data->text());
+}
+
+void FieldEdit::mouseReleaseEvent(QMouseEvent* event) {
+  // The middle button pastes the selection where the system has one.
+  if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection() &&
+      rect().contains(event->position().toPoint())) {
+    deselect();
+    PasteFrom(QClipboard::Selection);
+    event->accept();
+    return;
+  }
+  QLineEdit::mouseReleaseEvent(event);
+}
+
+void FieldEdit::contextMenuEvent(QContextMenuEvent* event) {
+  // The field's own menu, so that its Paste inserts by the insert rule as
+  // Ctrl+V does.
+  auto* menu = new QMenu(this);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  const bool editable = !isReadOnly();
+  const auto add = [&](const char* name, const QString& text, QKeySequence::StandardKey keys,
+                       bool enabled, auto run) {
+    QAction* a = menu->addAction(text, this, run);
+    a->setObjectName(QString::fromLatin1(name));
+    a->setShortcut(QKeySequence(keys));
+    a->setShortcutVisibleInContextMenu(true);
+    a->setEnabled(enabled);
+  };
+  add("edit-undo", tr("&Undo"), QKeySequence::Undo, editable && isUndoAvailable(),
+      [this] { undo(); });
+  add("edit-redo", tr("&Redo"), QKeySequence::Redo, editable && isRedoAvailable(),
+      [this] { redo(); });
+  menu->addSeparator();
+  add("edit-cut", tr("Cu&t"), QKeySequence::Cut, editable && hasSelectedText(), [this] { cut(); });
+  add("edit-copy", tr("&Copy"), QKeySequence::Copy, hasSelectedText(), [this] { copy(); });
+  add("edit-paste", tr("&Paste"), QKeySequence::Paste,
+      editable && !QGuiApplication::clipboard()->text().isEmpty(),
+      [this] { PasteFrom(QClipboard::Clipboard); });
+  add("edit-delete", tr("Delete"), QKeySequence::UnknownKey, editable && hasSelectedText(),
+      [this] { del(); });
+  menu->addSeparator();
+  QAction* all = menu->addAction(tr("Select All"), this, [this] { selectAll(); });
+  all->setObjectName(QStringLiteral("select-all"));
+  all->setEnabled(!text().isEmpty());
+  menu->popup(event->globalPos());
 }
 
 void FieldEdit::Edited(const QString& text) {
   leaveChecked_ = false;
-  QString kept = text;
-  if (!typing_ && acceptText) {
-    kept = acceptText(text);
-    if (kept != text) {
-      const int pos = cursorPosition();
-      const QSignalBlocker block(this);
-      setText(kept);
-      setCursorPosition(std::min<int>(pos, static_cast<int>(kept.size())));
-    }
-  }
-  if (userText) userText(kept);
+  if (userText) userText(text);
 }
 
 bool FieldEdit::MayLeave() {
@@ -119,8 +209,8 @@ void FieldEdit::focusOutEvent(QFocusEvent* event) {
     leaveChecked_ = false;
     return;
   }
-  // The focus went by a way the Tab key and the mouse guard did not see
-  // (a page that was switched away, a mnemonic): check now and come back.
+  // The focus went by a way the Tab key and the guard did not see (a page
+  // that was switched away): check now and come back.
   if (!MayLeave() && isVisibleTo(window()) && isEnabled()) setFocus(Qt::OtherFocusReason);
 }
 
@@ -144,11 +234,20 @@ LeaveGuard::LeaveGuard(QWidget* window) : QObject(window), window_(window) {
 }
 
 bool LeaveGuard::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::MouseButtonPress || !watched->isWindowType() ||
-      watched != window_->windowHandle())
-    return false;
+  const auto type = event->type();
+  if (type != QEvent::MouseButtonPress && type != QEvent::Shortcut) return false;
   auto* field = qobject_cast<FieldEdit*>(QApplication::focusWidget());
   if (!field || field->window() != window_) return false;
+  if (type == QEvent::Shortcut) {
+    // An access key clicks its button as a mouse click would: the field
+    // checks first. Menu shortcuts (actions) leave the focus where it is.
+    auto* target = qobject_cast<QWidget*>(watched);
+    if (!target || target == field || target->window() != window_) return false;
+    if (!field->MayLeave()) return true;  // the key is dropped; the focus stays
+    field->leaveChecked_ = target->focusPolicy() != Qt::NoFocus;
+    return false;
+  }
+  if (!watched->isWindowType() || watched != window_->windowHandle()) return false;
   const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
   QWidget* target = window_->childAt(at);
   if (!target || target == field || field->isAncestorOf(target) || !TakesFocusOnClick(target))

@@ -19,9 +19,10 @@ void AttachFieldRules(frmMain& form, TextBox& box, FieldEdit& edit) {
     form.Validate(box, cancel);
     return cancel;
   };
-  edit.acceptText = [&form, &box](const QString& proposed) {
+  edit.acceptInsert = [&form, &box](const QString& inserted, int around) {
     const HandlerScope handler;
-    return QString::fromStdString(form.AcceptUserText(box, proposed.toStdString()));
+    return QString::fromStdString(
+        form.AcceptInsertedText(box, inserted.toStdString(), static_cast<size_t>(around)));
   };
 }
 

@@ -1,6 +1,6 @@
 // Connects a text field's widget to the window's typing rules: the key
 // filter of its field, the check when the focus leaves it, and the rule for
-// text that arrives by paste or drop.
+// text inserted by paste, drop or an input method.
 #pragma once
 
 namespace zu10 {

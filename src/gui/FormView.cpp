@@ -1,9 +1,12 @@
 #include "gui/FormView.h"
 
+#include <QApplication>
 #include <QMenuBar>
+#include <QScrollArea>
 
 #include "editor/frmMain.h"
 #include "gui/Binders.h"
+#include "gui/DropInput.h"
 #include "gui/ListCombo.h"
 
 namespace zu10 {
@@ -30,7 +33,14 @@ FormView::FormView(frmMain& form, QMainWindow& window)
   baseFont_.setPointSizeF(8.25);
   window_.setFont(baseFont_);
   central_->setObjectName(QStringLiteral("frmMain"));
-  window_.setCentralWidget(central_);
+  // The form keeps its size; a window smaller than the form (a small or
+  // scaled screen) scrolls it, so that every control can be reached.
+  auto* scroll = new QScrollArea(&window);
+  scroll->setObjectName(QStringLiteral("frmMainScroll"));
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setBackgroundRole(QPalette::Window);
+  scroll->setWidget(central_);
+  window_.setCentralWidget(scroll);
   std::vector<Control*> now;
   for (Control* c : form_.AllControls()) {
     byName_.emplace(std::make_pair(c->name(), c->index()), c);
@@ -40,7 +50,15 @@ FormView::FormView(frmMain& form, QMainWindow& window)
     else
       now.push_back(c);
   }
-  Ensure(form_.Caption);  // the title bar
+  // The title bar.
+  std::weak_ptr<Binder> title =
+      binders_.emplace(&form_.Caption, MakeTitleBinder(*this, form_.Caption, form_.txtFileName))
+          .first->second;
+  for (Control* c : std::initializer_list<Control*>{&form_.Caption, &form_.txtFileName})
+    c->observe([title] {
+      if (auto b = title.lock()) b->Sync();
+    });
+  title.lock()->Sync();
   for (Control* c : now) Ensure(*c);
 }
 
@@ -62,9 +80,7 @@ void FormView::BuildAll() {
 }
 
 QString FormView::ObjectName(const Control& c) {
-  QString name = QString::fromStdString(c.name());
-  if (c.index() >= 0) name += '_' + QString::number(c.index());
-  return name;
+  return zu10::ObjectName(c);
 }
 
 Binder& FormView::Ensure(Control& control) {
@@ -72,9 +88,14 @@ Binder& FormView::Ensure(Control& control) {
   QWidget* parent = Container(control);
   // Making the container may have made its page, and this control with it.
   if (auto it = binders_.find(&control); it != binders_.end()) return *it->second;
-  std::shared_ptr<Binder> binder = MakeBinder(*this, control, parent);
+  std::unique_ptr<Binder> binder = MakeBinder(*this, control, parent);
   if (!binder) throw std::logic_error("no widget for control " + control.name());
+  return Adopt(control, std::move(binder));
+}
+
+Binder& FormView::Adopt(Control& control, std::shared_ptr<Binder> binder) {
   binders_.emplace(&control, binder);
+  if (binder->FollowsBusy()) followBusy_.push_back(binder);
   binder->Sync();
   // The observer outlives the view inside the control: it holds the binder weakly.
   std::weak_ptr<Binder> weak = binder;
@@ -88,32 +109,48 @@ QWidget* FormView::Container(const Control& control) {
   Control* p = control.parent();
   if (!p) return central_;
   Binder& parent = Ensure(*p);
-  if (dynamic_cast<TabControl*>(p)) return TabPage(parent, control.parentPage());
+  if (dynamic_cast<TabControl*>(p)) return parent.Page(control.parentPage());
   return parent.widget();
 }
 
-namespace {
+void FormView::RunBusy(const std::function<void()>& handler) {
+  if (busy_) return;
+  // Ends the busy state however the handler ends.
+  struct Busy {
+    FormView& view;
+    DropInput dropped;
+    explicit Busy(FormView& v) : view(v), dropped(v.window_) {
+      view.busy_ = true;
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+      view.SyncBusy();
+      // The handler keeps the event loop waiting: paint the busy look now.
+      view.window_.repaint();
+    }
+    ~Busy() {
+      // Input that came while the handler ran is delivered now, and dropped.
+      QCoreApplication::processEvents();
+      view.busy_ = false;
+      view.SyncBusy();
+      QApplication::restoreOverrideCursor();
+    }
+  } busy(*this);
+  handler();
+}
 
-// Tab pages that hold their controls directly, placed from the tab control's
-// corner (the other pages hold a container that fills the page, so their
-// controls count from the page).
-const std::pair<const char*, int> kPagesPlacedFromCorner[] = {{"SSTab1", 0}};
-
-}  // namespace
+void FormView::SyncBusy() {
+  for (const auto& weak : followBusy_)
+    if (auto b = weak.lock()) b->Sync();
+}
 
 QPoint FormView::Origin(const Control& control) const {
-  const Control* container = control.parent();
-  if (!dynamic_cast<const TabControl*>(container)) return {};
-  bool fromCorner = false;
-  for (const auto& [name, page] : kPagesPlacedFromCorner)
-    fromCorner |= container->name() == name && control.parentPage() == page;
-  if (!fromCorner) return {};
-  auto it = binders_.find(container);
-  return it == binders_.end() ? QPoint() : TabContentsOrigin(*it->second);
+  const auto* tabs = dynamic_cast<const TabControl*>(control.parent());
+  if (!tabs || !tabs->page(control.parentPage()).placedFromCorner) return {};
+  auto it = binders_.find(tabs);
+  return it == binders_.end() ? QPoint() : it->second->ContentsOrigin();
 }
 
 QMenu* FormView::Menu(MenuItem& menu) {
-  return MenuOf(Ensure(menu));
+  return Ensure(menu).Menu();
 }
 
 QWidget* FormView::Widget(Control& control) {
@@ -127,12 +164,12 @@ QWidget* FormView::Widget(const std::string& name, int index) {
 
 QWidget* FormView::Page(const TabControl& tabs, int page) const {
   auto it = binders_.find(&tabs);
-  return it == binders_.end() ? nullptr : TabPage(*it->second, page);
+  return it == binders_.end() ? nullptr : it->second->Page(page);
 }
 
 QAction* FormView::Action(const MenuItem& item) const {
   auto it = binders_.find(&item);
-  return it == binders_.end() ? nullptr : MenuAction(*it->second);
+  return it == binders_.end() ? nullptr : it->second->Action();
 }
 
 int FormView::SharedListModels() const {

@@ -19,25 +19,27 @@
 
 #include "controls/Controls.h"
 #include "controls/MenuItem.h"
+#include "gui/Binder.h"
 
 class QMenu;
 
 namespace zu10 {
 
 class frmMain;
-class Binder;
 class RowModels;
 
-class FormView : public QObject {
+class FormView : public QObject, public BindContext {
   Q_OBJECT
  public:
-  // Builds the widgets of every control of form inside window (its central
-  // widget, menu bar and title).
+  // Builds the widgets of every control of form inside window (a form widget
+  // in a scroll area as its central widget, its menu bar and title).
   FormView(frmMain& form, QMainWindow& window);
   ~FormView() override;
 
-  frmMain& form() { return form_; }
-  QMainWindow& window() { return window_; }
+  frmMain& form() override { return form_; }
+  // The widget that holds the form's controls (inside the window's scroll area).
+  QWidget* FormWidget() const { return central_; }
+  QMainWindow& window() override { return window_; }
 
   // The widget of a control, made now if its page has not been shown yet
   // (null for controls without one, e.g. the timer).
@@ -45,14 +47,14 @@ class FormView : public QObject {
   // The widget of a control by its name and array index (-1: single control).
   QWidget* Widget(const std::string& name, int index = -1);
   // Makes the widgets of a tab page that has not been shown yet.
-  void BuildPage(const TabControl& tabs, int page);
+  void BuildPage(const TabControl& tabs, int page) override;
   // Makes every widget now (for tools that look at every page).
   void BuildAll();
   // The page widget of a tab control's page.
   QWidget* Page(const TabControl& tabs, int page) const;
   // The menu action of a menu item, and the menu of a menu bar item.
   class QAction* Action(const MenuItem& item) const;
-  QMenu* Menu(MenuItem& menu);
+  QMenu* Menu(MenuItem& menu) override;
 
   // Object name of a control's widget: the name, or "name_k" for array element k.
   static QString ObjectName(const Control& control);
@@ -63,22 +65,28 @@ class FormView : public QObject {
   // Where the point that a control's position counts from lies in its
   // container's widget: (0, 0) except on a tab page whose controls count
   // from the tab control's corner, above the page's own top-left.
-  QPoint Origin(const Control& control) const;
-  RowModels& models() { return *models_; }
-  const QFont& baseFont() const { return baseFont_; }
+  QPoint Origin(const Control& control) const override;
+  RowModels& models() override { return *models_; }
+  const QFont& baseFont() const override { return baseFont_; }
+  void RunBusy(const std::function<void()>& handler) override;
+  bool Busy() const override { return busy_; }
 
  private:
   Binder& Ensure(Control& control);
+  Binder& Adopt(Control& control, std::shared_ptr<Binder> binder);
+  // Shows the busy state (or its end) on the widgets that follow it.
+  void SyncBusy();
   QWidget* Container(const Control& control);
-  std::unique_ptr<Binder> Make(Control& control, QWidget* parent);
 
   frmMain& form_;
   QMainWindow& window_;
   QWidget* central_;
   QFont baseFont_;
   RowModels* models_;
+  bool busy_ = false;
   std::map<const Control*, std::shared_ptr<Binder>> binders_;
   std::map<std::pair<std::string, int>, Control*> byName_;
+  std::vector<std::weak_ptr<Binder>> followBusy_;
   // Controls waiting for their tab page to be shown, by tab control and page.
   std::map<std::pair<const Control*, int>, std::vector<Control*>> pending_;
 };

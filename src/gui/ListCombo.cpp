@@ -1,6 +1,8 @@
 #include "gui/ListCombo.h"
 
 #include <QKeyEvent>
+#include <QStyleOptionFrame>
+#include <QStylePainter>
 #include <QWheelEvent>
 #include <functional>
 
@@ -41,6 +43,28 @@ QStringListModel* RowModels::Get(const std::vector<ListBox::Row>& rows) {
 bool RowModels::Shows(const QStringListModel* model, const std::vector<ListBox::Row>& rows) const {
   auto it = byModel_.find(model);
   return it != byModel_.end() && SameRows(it->second->rows, rows);
+}
+
+void ListCombo::setLocked(bool locked, const QColor& background) {
+  locked_ = locked;
+  background_ = background;
+  setFocusPolicy(locked ? Qt::NoFocus : Qt::WheelFocus);
+  update();
+}
+
+void ListCombo::paintEvent(QPaintEvent* event) {
+  if (!locked_) return QComboBox::paintEvent(event);
+  QStylePainter painter(this);
+  QStyleOptionFrame frame;
+  frame.initFrom(this);
+  frame.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, this);
+  frame.midLineWidth = 0;
+  frame.state |= QStyle::State_Sunken | QStyle::State_ReadOnly;
+  frame.palette.setColor(QPalette::Base, background_);
+  painter.drawPrimitive(QStyle::PE_PanelLineEdit, frame);
+  constexpr int kMargin = 3;
+  const QRect text = rect().adjusted(kMargin + frame.lineWidth, 0, -kMargin, 0);
+  painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, currentText());
 }
 
 void ListCombo::showPopup() {

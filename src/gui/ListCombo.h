@@ -37,17 +37,20 @@ class ListCombo : public QComboBox {
   Q_OBJECT
  public:
   using QComboBox::QComboBox;
-  // A locked list shows its selection but cannot be opened or changed.
-  void setLocked(bool locked) { locked_ = locked; }
+  // A locked list shows its selection but cannot be opened or changed; it
+  // looks like a read-only text box with the background given.
+  void setLocked(bool locked, const QColor& background);
   bool locked() const { return locked_; }
   void showPopup() override;
 
  protected:
+  void paintEvent(QPaintEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
 
  private:
   bool locked_ = false;
+  QColor background_;
 };
 
 }  // namespace zu10

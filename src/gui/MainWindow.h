@@ -1,15 +1,20 @@
 // The program's one window: the view of frmMain in a QMainWindow of the
-// form's size, placed where start-up put it. Closing it, by File / Exit or
-// by the close box, runs the form's unload once.
+// form's size (or less, on a small screen: the form then scrolls), placed
+// where start-up put it, with a status bar below the form. Closing it, by
+// File / Exit or by the close box, runs the form's unload once.
 #pragma once
 
 #include <QMainWindow>
+#include <QStringList>
 #include <memory>
+#include <string>
+
+#include "editor/frmMain.h"
 
 namespace zu10 {
 
-class frmMain;
 class FormView;
+class RecentFiles;
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
@@ -17,6 +22,16 @@ class MainWindow : public QMainWindow {
   explicit MainWindow(frmMain& form, QWidget* parent = nullptr);
   ~MainWindow() override;
   FormView& view() { return *view_; }
+  RecentFiles& recentFiles() { return *recent_; }
+
+  // Opens a configuration file as File / Open does, without its dialog.
+  // True when it was loaded.
+  bool OpenFile(const std::string& path);
+  // Says in the status bar what just happened.
+  void ShowStatus(const QString& text);
+  // The status bar's text for a command's outcome: what was done (nothing
+  // after a failure, which has shown its message; unchanged when cancelled).
+  void ShowOutcome(frmMain::Command command, int index, const CommandOutcome& outcome);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -24,10 +39,16 @@ class MainWindow : public QMainWindow {
  private:
   frmMain& form_;
   FormView* view_;
+  RecentFiles* recent_;
   bool unloaded_ = false;
 };
 
 // Start-up as the program runs it: the form's load, then its window (not yet shown).
 std::unique_ptr<MainWindow> OpenMainWindow(frmMain& form);
+
+// The program's command line, "zu10-zez [FILE]": opens FILE in the window
+// (shown already) as File / Open does. False (with the reason on standard
+// error) for arguments it does not take.
+bool OpenFromCommandLine(MainWindow& window, const QStringList& arguments);
 
 }  // namespace zu10

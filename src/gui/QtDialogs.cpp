@@ -17,7 +17,12 @@ QString QtFileFilter(const std::string& filter) {
     QString description = parts[i];
     description.remove(trailingPatterns);
     QStringList patterns = parts[i + 1].split(';', Qt::SkipEmptyParts);
-    for (auto& p : patterns) p = p.trimmed();
+    for (auto& p : patterns) {
+      p = p.trimmed();
+      // "*.*" means every file on the platform the filters are written
+      // for; in Qt it would leave out names without a dot.
+      if (p == QLatin1String("*.*")) p = QStringLiteral("*");
+    }
     entries << description + " (" + patterns.join(' ') + ")";
   }
   return entries.join(";;");

@@ -1,5 +1,6 @@
 #include "ports/Clock.h"
 
+#include <clocale>
 #include <cstdlib>
 #include <filesystem>
 
@@ -20,7 +21,15 @@ std::string Format(SystemTime t, const char* fmt) {
 }
 }  // namespace
 
-std::string GeneralDate(SystemTime t) { return Format(t, "%d/%m/%Y %H:%M:%S"); }
+// The system's date-and-time form: the date and time of the locale the
+// program runs in; without one (the "C" locale) day/month/year and a
+// 24-hour time.
+std::string GeneralDate(SystemTime t) {
+  const char* locale = std::setlocale(LC_TIME, nullptr);
+  const std::string name = locale ? locale : "C";
+  const bool plain = name == "C" || name == "POSIX" || name.rfind("C.", 0) == 0;
+  return Format(t, plain ? "%d/%m/%Y %H:%M:%S" : "%x %X");
+}
 std::string TimeOfDay(SystemTime t) { return Format(t, "%H:%M:%S"); }
 
 SystemTime SystemClock::ExecutableModified() {

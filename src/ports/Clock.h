@@ -31,7 +31,8 @@ class FixedClock : public Clock {
   SystemTime ExecutableModified() override { return exe; }
 };
 
-// The "general date" form: date and time in local time, "dd/mm/yyyy hh:mm:ss".
+// The "general date" form: date and time in local time, in the form of the
+// locale the program runs in ("dd/mm/yyyy hh:mm:ss" without one).
 std::string GeneralDate(SystemTime t);
 // "hh:mm:ss", the time of day used in trace lines.
 std::string TimeOfDay(SystemTime t);

@@ -4,8 +4,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -145,17 +147,28 @@ TEST_F(Interaction, PastedTextIsCutToWhatTheFieldTakes) {
   EXPECT_EQ(msg->text(), QString(80, 'x'));
   EXPECT_EQ(f().txtNOMsg[0].text(), std::string(80, 'x'));
 
-  // A RIC field's key filter refuses Ctrl+V; the context menu's Paste remains.
+  // Ctrl+V and the context menu's Paste both paste into a RIC field by the
+  // paste rule (digits only).
   auto* ric = widget<QLineEdit>("txtNORIC", 0);
   ric->setFocus();
   ric->selectAll();
   QApplication::clipboard()->setText("12 34x5");
   QTest::keyClick(ric, Qt::Key_V, Qt::ControlModifier);
-  EXPECT_EQ(ric->text(), "0105608");
-  ric->selectAll();
-  ric->paste();
   EXPECT_EQ(ric->text(), "12345");
   EXPECT_EQ(f().txtNORIC[0].text(), "12345");
+  ric->selectAll();
+  QApplication::clipboard()->setText("7a7");
+  QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(2, 2),
+                              ric->mapToGlobal(QPoint(2, 2)));
+  QApplication::sendEvent(ric, &menuEvent);
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_NE(menu, nullptr);
+  auto* paste = menu->findChild<QAction*>("edit-paste");
+  ASSERT_NE(paste, nullptr);
+  paste->trigger();
+  menu->close();
+  EXPECT_EQ(ric->text(), "77");
+  EXPECT_EQ(f().txtNORIC[0].text(), "77");
 }
 
 // A value the program sets runs the handler once and shows in the widget;
@@ -201,7 +214,7 @@ TEST_F(Interaction, MenuShortcutsWorkInsideFields) {
 TEST_F(Interaction, TimerTicksWaitWhileAHandlerRuns) {
   int ticks = 0, ticksInside = -1;
   f().tmrConnect.onTimer = [&] { ++ticks; };
-  f().tmrConnect.interval = 5;
+  f().tmrConnect.setInterval(5);
   f().tmrConnect.setEnabled(true);
   f().zone[0].cmdCpyNO2NC.onClick = [&] {
     QTest::qWait(60);  // as a message box would

@@ -18,7 +18,8 @@ TEST(QtPorts, FileFiltersInQtForm) {
            Case{"Lumacor Configuration Files (*.VI10;*.LC5)|*.VI10;*.LC5",
                 "Lumacor Configuration Files (*.VI10 *.LC5)"},
            Case{"LC5 File (*.LC5)|*.LC5", "LC5 File (*.LC5)"},
-           Case{"Text|*.txt|All files|*.*", "Text (*.txt);;All files (*.*)"},
+           // Every file, also one whose name has no dot.
+           Case{"Text|*.txt|All files|*.*", "Text (*.txt);;All files (*)"},
        })
     EXPECT_EQ(QtFileFilter(c.filter).toStdString(), c.qt) << c.filter;
 }

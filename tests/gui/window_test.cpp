@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTextBrowser>
 #include <QTimer>
 
@@ -31,8 +32,12 @@ QStringList ShownTabs(QTabWidget* tabs) {
 }
 
 TEST_F(Window, TitleTabsAndHiddenControls) {
-  EXPECT_EQ(win().windowTitle(), "ZU10-Zez 2.0");
-  EXPECT_EQ(win().size(), QSize(800, 600));
+  EXPECT_EQ(win().windowTitle(), "Untitled[*] - ZU10-Zez 2.0");
+  // The form keeps its place below the menu bar; the status bar adds its
+  // height; the window is at most that size.
+  const int menu = win().menuBar()->height(), status = win().statusBar()->height();
+  EXPECT_EQ(win().view().FormWidget()->size(), QSize(800, 600 - menu));
+  EXPECT_EQ(win().maximumSize(), QSize(800, 600 + status));
   auto* outer = widget<QTabWidget>("SSTab1");
   EXPECT_EQ(ShownTabs(outer), QStringList({"Info", "General", "Inputs", "Battery", "Eng", "Help"}));
   EXPECT_EQ(outer->currentIndex(), 0);
@@ -76,7 +81,7 @@ TEST_F(Window, EveryControlIsDrawnInItsContainerAtItsPlace) {
     ASSERT_NE(w, nullptr);
     ++drawn;
     EXPECT_EQ(w->objectName(), FormView::ObjectName(*c));
-    QWidget* container = c->parent() ? view.Widget(*c->parent()) : win().centralWidget();
+    QWidget* container = c->parent() ? view.Widget(*c->parent()) : view.FormWidget();
     auto* tabs = dynamic_cast<TabControl*>(c->parent());
     if (tabs)
       EXPECT_EQ(w->parentWidget(), view.Page(*tabs, c->parentPage()));

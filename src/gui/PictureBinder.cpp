@@ -1,0 +1,67 @@
+// Pictures: a named SVG drawn at its own size, or smaller to fit the control.
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QSvgRenderer>
+#include <QTimer>
+
+#include "gui/Binders.h"
+
+namespace zu10 {
+
+namespace {
+
+// Draws the picture at its own size, centred; scaled down (keeping its
+// proportions) only when the label is smaller.
+void Draw(QLabel& label, const QString& resource, QSize size) {
+  QSvgRenderer svg(resource);
+  if (!svg.isValid()) return;
+  QSizeF fit = svg.defaultSize();
+  if (fit.width() > size.width() || fit.height() > size.height())
+    fit = fit.scaled(QSizeF(size), Qt::KeepAspectRatio);
+  const qreal dpr = label.devicePixelRatioF();
+  QPixmap pm((fit * dpr).toSize());
+  pm.setDevicePixelRatio(dpr);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  svg.render(&p, QRectF(QPointF(0, 0), fit));
+  p.end();
+  label.setPixmap(pm);
+}
+
+class PictureBinder : public Binder {
+ public:
+  PictureBinder(BindContext& v, Picture& c, QWidget* parent)
+      : Binder(v, c), picture_(c), w_(Named(new QLabel(parent), c)) {
+    w_->setAlignment(Qt::AlignCenter);
+  }
+  QWidget* widget() const override { return w_; }
+  void Sync() override {
+    SyncCommon(*w_);
+    const QSize size = w_->size();
+    std::string name = picture_.resource().empty() ? picture_.name() : picture_.resource();
+    if ((size == drawn_ && name == name_) || size.isEmpty()) return;
+    drawn_ = size;
+    name_ = name;
+    if (name.find('.') == std::string::npos) name += ".svg";
+    // Drawn as soon as the event loop runs: a window that is being opened
+    // shows first and its pictures a moment later.
+    QTimer::singleShot(0, w_, [label = w_, resource = ":/pictures/" + Q(name), size] {
+      if (label) Draw(*label, resource, size);
+    });
+  }
+
+ private:
+  Picture& picture_;
+  QPointer<QLabel> w_;
+  QSize drawn_;
+  std::string name_;
+};
+
+}  // namespace
+
+std::unique_ptr<Binder> MakePictureBinder(BindContext& view, Picture& picture, QWidget* parent) {
+  return std::make_unique<PictureBinder>(view, picture, parent);
+}
+
+}  // namespace zu10
