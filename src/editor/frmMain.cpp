@@ -86,8 +86,7 @@ void frmMain::BuildControls() {
   // modulation must not go unnoticed.
   Make(lblTuning, "lblTuning", kNoIndex, {664, 384, 121, 81}, nullptr);
   lblTuning.setFont(Bold());
-  lblTuning.alignment = Align::Center;
-  lblTuning.hasBackColor = true;
+  lblTuning.setAlignment(Align::Center);
   lblTuning.setBackColor(0x00FFFF);  // yellow
   lblTuning.setVisible(false);
   Make(cmdConnect, "cmdConnect", kNoIndex, {672, 168, 81, 25}, nullptr).setCaption("&Connect");
