@@ -49,4 +49,5 @@ fi
 export QT_QPA_PLATFORM=offscreen
 
 cd "$build"
-ctest --output-on-failure -j "$jobs"
+# Test programs left out of this build show as *_NOT_BUILT; they are not run.
+ctest --output-on-failure -j "$jobs" -E "_NOT_BUILT$"
