@@ -5,6 +5,7 @@
 // FILE, a configuration file (.LC5 / .VI10), is opened in the window as
 // File / Open opens it.
 #include <QApplication>
+#include <string>
 
 #include "editor/frmMain.h"
 #include "gui/MainWindow.h"
@@ -22,7 +23,10 @@ int main(int argc, char** argv) {
   zu10::SystemClock clock;
   // The form's load creates the error reporter (log file from the setting
   // "LogFile", else the default path) and its unload releases it.
-  zu10::frmMain form({dialogs, settings, clock, zu10::MakeDevice(zu10::LinkSpecFromEnvironment())});
+  const std::string link = zu10::LinkSpecFromEnvironment();
+  zu10::frmMain form({dialogs, settings, clock, zu10::MakeDevice(link)});
+  // Connect lists the units this link reaches and asks which one when there are several.
+  form.LinkSetting = link;
   auto window = zu10::OpenMainWindow(form);
   dialogs.setParent(window.get());
   window->show();

@@ -1,5 +1,7 @@
 #include "cli/CliDialogs.h"
 
+#include <sstream>
+
 namespace zu10::cli {
 
 std::string OneLine(const std::string& text) {
@@ -26,6 +28,15 @@ Answer CliDialogs::MsgBox(const std::string& text, Buttons buttons, Icon icon,
   if (buttons == Buttons::YesNo || buttons == Buttons::YesNoCancel) err_ << " No";
   if (buttons == Buttons::SaveDiscardCancel) err_ << " Cancel";
   err_ << '\n';
+  return answer;
+}
+
+Answer CliDialogs::DetailedMsgBox(const std::string& text, Buttons buttons, Icon icon,
+                                  const std::string& title, const std::string& details) {
+  const Answer answer = CliDialogs::MsgBox(text, buttons, icon, title);
+  boxes.back().details = details;
+  std::istringstream lines(details);
+  for (std::string line; std::getline(lines, line);) err_ << "  " << line << '\n';
   return answer;
 }
 

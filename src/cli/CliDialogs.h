@@ -1,7 +1,9 @@
 // The window's dialogs, answered without a user: every message box is written
-// to standard error as one line "title: text"; questions are answered no (an
+// to standard error as one line "title: text", its details (if any) on the
+// lines below, each indented by two blanks; questions are answered no (an
 // OK box with OK, an OK/Cancel box with Cancel); a file dialog answers with the
-// path the command names, once, and is cancelled otherwise.
+// path the command names, once, and is cancelled otherwise; a choice from a
+// list is cancelled.
 #pragma once
 
 #include <ostream>
@@ -17,6 +19,8 @@ class CliDialogs : public ScriptedDialogs {
 
   Answer MsgBox(const std::string& text, Buttons buttons, Icon icon,
                 const std::string& title) override;
+  Answer DetailedMsgBox(const std::string& text, Buttons buttons, Icon icon,
+                        const std::string& title, const std::string& details) override;
 
   // The path that the next open or save dialog chooses.
   void Choose(const std::string& path) { files.assign(1, path); }

@@ -2,7 +2,9 @@
 // exchanges themselves are the unit protocol's; here each command opens the
 // link, runs them while the window is blocked (only lblBusy and pb100 are
 // repainted), shows what they came to and closes the link again.
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,12 +13,15 @@
 #include "codec/StoreLayout.h"
 #include "editor/frmMain.h"
 #include "errors/ErrorReporter.h"
+#include "link/FtDevice.h"
 
 namespace zu10 {
 
 namespace {
 constexpr const char* kModule = "frmMain";
 constexpr const char* kCommsTitle = "Communications Error";
+// The per-user setting that remembers the unit chosen last among several.
+constexpr const char* kLastUnitKey = "LastUnit";
 
 constexpr const char* kNothingChanged = "\n\nNothing was changed.";
 constexpr const char* kIncomplete =
@@ -178,6 +183,23 @@ CommandOutcome RICsOutcome(frmMain& f, Handler& h, frmMain::PackFor purpose) {
   return CommandOutcome::Done();
 }
 
+// How a unit is remembered: its chip's serial number, else its link.
+std::string UnitKey(const UnitPort& unit) {
+  return unit.serial.empty() ? unit.link : unit.serial;
+}
+
+// A unit as the choice offers it: serial number and port.
+std::string UnitItem(const UnitPort& unit) {
+  return unit.serial.empty() ? unit.port : unit.serial + "  (" + unit.port + ")";
+}
+
+// Talks through the link from now on (a new device only when it changes).
+void UseLink(frmMain& f, const std::string& link) {
+  if (f.UnitLink == link) return;
+  f.Usb.UseDevice(MakeDevice(link));
+  f.UnitLink = link;
+}
+
 CommandOutcome RepeatTimesOutcome(const frmMain& f) {
   if (f.CutRepeatTimes.empty()) return CommandOutcome::Done();
   return Failed(FailureKind::RepeatTimesCut, "repeat times were stored as 0");
@@ -197,11 +219,23 @@ CommandOutcome frmMain::DoConnect() {
     h.Step([&] { ConnectDisable(); });
     return scope.Finish(CommandOutcome::Done());
   }
+  bool chosen = false;
+  if (!h.Step([&] { chosen = ChooseUnit(); }))
+    return scope.Finish(Failed(FailureKind::Error, "the unit could not be chosen"));
+  if (!chosen) return scope.Finish(CommandOutcome::Cancelled());
   bool opened = false;
   if (!h.Step([&] { opened = OpenLink(*this); }))
     return scope.Finish(Failed(FailureKind::Error, "the link could not be opened"));
   if (!opened) {
-    dialogs.MsgBox("Unable to find device", Buttons::OK, Icon::None, kTitle);
+    // Under the box's details: what each way of reaching a unit tried.
+    std::string details;
+    h.Step([&] {
+      if (!UnitLink.empty()) details = LinkFailureText(ExplainNoUnit(UnitLink));
+    });
+    if (details.empty())
+      dialogs.MsgBox("Unable to find device", Buttons::OK, Icon::None, kTitle);
+    else
+      dialogs.DetailedMsgBox("Unable to find device", Buttons::OK, Icon::None, kTitle, details);
     return scope.Finish(Failed(FailureKind::NoDevice, "Unable to find device"));
   }
   CommandOutcome outcome = Failed(FailureKind::Error, "the connection failed");
@@ -231,6 +265,28 @@ CommandOutcome frmMain::DoConnect() {
     Unit.Close();
   });
   return scope.Finish(outcome);
+}
+
+bool frmMain::ChooseUnit() {
+  if (LinkSetting.empty()) return true;
+  if (UnitLink.empty()) UnitLink = LinkSetting;  // the device was made from it
+  std::vector<UnitPort> units = ListUnits(LinkSetting);
+  if (units.size() < 2) {
+    UseLink(*this, LinkSetting);
+    return true;
+  }
+  const std::string last = userSettings.GetSetting(kTitle, "Settings", kLastUnitKey, "");
+  std::stable_partition(units.begin(), units.end(),
+                        [&](const UnitPort& u) { return !last.empty() && UnitKey(u) == last; });
+  std::vector<std::string> items;
+  for (const UnitPort& unit : units) items.push_back(UnitItem(unit));
+  const std::optional<std::size_t> pick = dialogs.ChooseItem(
+      kTitle, "Several units are connected. Choose the unit to connect to:", items);
+  if (!pick || *pick >= units.size()) return false;
+  const UnitPort& unit = units[*pick];
+  userSettings.SaveSetting(kTitle, "Settings", kLastUnitKey, UnitKey(unit));
+  UseLink(*this, unit.link);
+  return true;
 }
 
 bool frmMain::Connected() {

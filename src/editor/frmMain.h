@@ -161,6 +161,13 @@ class frmMain : public Model {
   // ---- Window state
   bool UnitConnected = false;
   bool WriteLocked = false;
+  // The link setting the device was made from ("auto", "ftdi", ...); empty
+  // when the device came without one and Connect opens it as it is. With a
+  // setting, Connect asks which unit when the link reaches several.
+  std::string LinkSetting;
+  // The link the device talks through now: LinkSetting, or the setting that
+  // names the unit chosen last (every command then talks to that unit).
+  std::string UnitLink;
   std::string LastPath, LastFileName, LastReportName;
   std::string LastReportPath;  // the full path of the last report written
   // Asks the view to close the window (File / Exit); the view then calls Form_Unload.
@@ -294,6 +301,10 @@ class frmMain : public Model {
 
   // ---- Connection and unit commands
   void cmdConnect_Click();
+  // Picks the unit Connect talks to: with several units on LinkSetting the
+  // user chooses one (the last choice offered first, and remembered); with one
+  // or none the link setting's own device. False when the user cancels.
+  bool ChooseUnit();
   bool Connected();
   bool GetVersion();
   void SetVersionNow();  // SetVersion: shows the temperature controls of the layout in force

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QStringList>
@@ -97,10 +98,17 @@ bool WriteProtected(const QString& path) {
 
 Answer QtDialogs::MsgBox(const std::string& text, Buttons buttons, Icon icon,
                          const std::string& title) {
+  return DetailedMsgBox(text, buttons, icon, title, "");
+}
+
+Answer QtDialogs::DetailedMsgBox(const std::string& text, Buttons buttons, Icon icon,
+                                 const std::string& title, const std::string& details) {
   const ButtonSet set = QtButtons(buttons);
   QMessageBox box(QtIcon(icon), QString::fromStdString(title), QString::fromStdString(text),
                   set.buttons, parent_);
   box.setEscapeButton(set.escape);
+  // Behind the box's "Show Details..." button.
+  if (!details.empty()) box.setDetailedText(QString::fromStdString(details));
   return FromQt(box.exec());
 }
 
@@ -126,6 +134,21 @@ std::optional<std::string> QtDialogs::OpenFile(const FileRequest& request) {
 
 std::optional<std::string> QtDialogs::SaveFile(const FileRequest& request) {
   return ChooseFile(request, true);
+}
+
+std::optional<std::size_t> QtDialogs::ChooseItem(const std::string& title,
+                                                 const std::string& prompt,
+                                                 const std::vector<std::string>& items) {
+  QStringList list;
+  for (const std::string& item : items) list << QString::fromStdString(item);
+  bool ok = false;
+  const QString chosen =
+      QInputDialog::getItem(parent_, QString::fromStdString(title), QString::fromStdString(prompt),
+                            list, 0, false, &ok);
+  if (!ok) return std::nullopt;
+  const qsizetype index = list.indexOf(chosen);
+  if (index < 0) return std::nullopt;
+  return static_cast<std::size_t>(index);
 }
 
 }  // namespace zu10

@@ -1,4 +1,5 @@
-// The dialogs port on Qt: message boxes and the file open / save dialogs.
+// The dialogs port on Qt: message boxes, the file open / save dialogs and a
+// choice from a list.
 #pragma once
 
 #include <QString>
@@ -23,8 +24,12 @@ class QtDialogs : public Dialogs {
 
   Answer MsgBox(const std::string& text, Buttons buttons, Icon icon,
                 const std::string& title) override;
+  Answer DetailedMsgBox(const std::string& text, Buttons buttons, Icon icon,
+                        const std::string& title, const std::string& details) override;
   std::optional<std::string> OpenFile(const FileRequest& request) override;
   std::optional<std::string> SaveFile(const FileRequest& request) override;
+  std::optional<std::size_t> ChooseItem(const std::string& title, const std::string& prompt,
+                                        const std::vector<std::string>& items) override;
 
  private:
   std::optional<std::string> ChooseFile(const FileRequest& request, bool save);

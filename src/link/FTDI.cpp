@@ -31,6 +31,11 @@ bool WireTraceFromEnvironment() {
 FTDI::FTDI(std::unique_ptr<FtDevice> device, Dialogs& dialogs)
     : WireTrace(WireTraceFromEnvironment()), device_(std::move(device)), dialogs_(dialogs) {}
 
+void FTDI::UseDevice(std::unique_ptr<FtDevice> device) {
+  UsbClose();
+  device_ = std::move(device);
+}
+
 void FTDI::Trace(const char* direction, uint8_t byte) {
   if (!WireTrace) return;
   Reporter().log("wire " + std::to_string(device_->NowMs()) + " ms " + direction + " " +

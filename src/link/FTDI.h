@@ -34,6 +34,8 @@ class FTDI {
   bool WireTrace = false;
 
   FtDevice& device() { return *device_; }
+  // Talks through another device from now on; the chip held, if any, is closed first.
+  void UseDevice(std::unique_ptr<FtDevice> device);
 
  private:
   void Trace(const char* direction, uint8_t byte);

@@ -1,11 +1,14 @@
-// The outside world's modal dialogs: message boxes and file choosers.
-// The Qt window implements them with QMessageBox / QFileDialog; tests and the
-// command line use ScriptedDialogs.
+// The outside world's modal dialogs: message boxes, file choosers and a choice
+// from a list.
+// The Qt window implements them with QMessageBox / QFileDialog / QInputDialog;
+// tests and the command line use ScriptedDialogs.
 #pragma once
 
+#include <cstddef>
 #include <deque>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zu10 {
@@ -27,9 +30,16 @@ class Dialogs {
   virtual ~Dialogs() = default;
   virtual Answer MsgBox(const std::string& text, Buttons buttons, Icon icon,
                         const std::string& title) = 0;
+  // A message box with a longer details text that the user can open under it.
+  virtual Answer DetailedMsgBox(const std::string& text, Buttons buttons, Icon icon,
+                                const std::string& title, const std::string& details) = 0;
   // Returns the chosen full path, or nothing when the user cancels.
   virtual std::optional<std::string> OpenFile(const FileRequest& request) = 0;
   virtual std::optional<std::string> SaveFile(const FileRequest& request) = 0;
+  // Asks for one of the items, the first offered first; returns its index, or
+  // nothing when the user cancels.
+  virtual std::optional<std::size_t> ChooseItem(const std::string& title, const std::string& prompt,
+                                                const std::vector<std::string>& items) = 0;
 };
 
 // Records every box and request; answers from queues (when empty: OK, No, or
@@ -41,15 +51,52 @@ class ScriptedDialogs : public Dialogs {
     Buttons buttons;
     Icon icon;
     std::string title;
+    std::string details = {};
+  };
+  struct Choice {
+    std::string title;
+    std::string prompt;
+    std::vector<std::string> items;
   };
   std::vector<Box> boxes;
   std::vector<FileRequest> fileRequests;
+  std::vector<Choice> choices;
   std::deque<Answer> answers;
   std::deque<std::optional<std::string>> files;
+  std::deque<std::optional<std::size_t>> picks;  // ChooseItem's answers
 
   Answer MsgBox(const std::string& text, Buttons buttons, Icon icon,
                 const std::string& title) override {
-    boxes.push_back({text, buttons, icon, title});
+    return Record({text, buttons, icon, title, ""});
+  }
+  Answer DetailedMsgBox(const std::string& text, Buttons buttons, Icon icon,
+                        const std::string& title, const std::string& details) override {
+    return Record({text, buttons, icon, title, details});
+  }
+  std::optional<std::string> OpenFile(const FileRequest& r) override { return next(r); }
+  std::optional<std::string> SaveFile(const FileRequest& r) override { return next(r); }
+  // An answer out of the range of the items counts as cancelled.
+  std::optional<std::size_t> ChooseItem(const std::string& title, const std::string& prompt,
+                                        const std::vector<std::string>& items) override {
+    choices.push_back({title, prompt, items});
+    if (picks.empty()) return std::nullopt;
+    std::optional<std::size_t> pick = picks.front();
+    picks.pop_front();
+    if (pick && *pick >= items.size()) return std::nullopt;
+    return pick;
+  }
+
+  // Texts of the boxes shown so far, for compact assertions.
+  std::vector<std::string> texts() const {
+    std::vector<std::string> t;
+    for (const auto& b : boxes) t.push_back(b.text);
+    return t;
+  }
+
+ private:
+  Answer Record(Box box) {
+    const Buttons buttons = box.buttons;
+    boxes.push_back(std::move(box));
     if (!answers.empty()) {
       Answer a = answers.front();
       answers.pop_front();
@@ -65,17 +112,6 @@ class ScriptedDialogs : public Dialogs {
         return Answer::No;
     }
   }
-  std::optional<std::string> OpenFile(const FileRequest& r) override { return next(r); }
-  std::optional<std::string> SaveFile(const FileRequest& r) override { return next(r); }
-
-  // Texts of the boxes shown so far, for compact assertions.
-  std::vector<std::string> texts() const {
-    std::vector<std::string> t;
-    for (const auto& b : boxes) t.push_back(b.text);
-    return t;
-  }
-
- private:
   std::optional<std::string> next(const FileRequest& r) {
     fileRequests.push_back(r);
     if (files.empty()) return std::nullopt;

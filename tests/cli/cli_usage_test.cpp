@@ -84,5 +84,17 @@ TEST_F(CliUsage, UnknownLinkInTheEnvironmentIsAUsageError) {
   EXPECT_TRUE(links.empty());
 }
 
+TEST(CliDialogsTest, BoxDetailsAreIndentedBelowTheBoxAndChoicesCancelled) {
+  std::ostringstream err;
+  cli::CliDialogs dialogs(err);
+  EXPECT_EQ(dialogs.DetailedMsgBox("Unable to find device", Buttons::OK, Icon::None, "ZU10-Zez",
+                                   "ftdi: no chip\n  plug it in\n"),
+            Answer::OK);
+  EXPECT_EQ(err.str(), "ZU10-Zez: Unable to find device\n  ftdi: no chip\n    plug it in\n");
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_EQ(dialogs.boxes[0].details, "ftdi: no chip\n  plug it in\n");
+  EXPECT_EQ(dialogs.ChooseItem("ZU10-Zez", "Choose", {"A1", "B2"}), std::nullopt);
+}
+
 }  // namespace
 }  // namespace zu10::test

@@ -1,7 +1,11 @@
 // The Qt implementations of the ports.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QInputDialog>
+#include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "gui/QtDialogs.h"
 #include "gui/QtSettings.h"
@@ -39,6 +43,45 @@ TEST(QtPorts, SettingsKeepTextBySectionAndKey) {
   EXPECT_EQ(again.GetSetting("ZU10-Zez", "Settings", "Path", ""), "/home/eng/units/");
   EXPECT_EQ(again.GetSetting("ZU10-Zez", "Settings", "MainLeft", ""), "1500");
   EXPECT_EQ(again.GetSetting("ZU10-Zez", "Other", "MainLeft", ""), "30");
+}
+
+// Runs action on the modal dialog once it is shown.
+template <class D, class F>
+void OnModal(F action) {
+  QTimer::singleShot(0, [action] {
+    auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    action(*dialog);
+  });
+}
+
+TEST(QtPorts, MessageBoxCarriesItsDetails) {
+  QtDialogs dialogs;
+  QString text, details;
+  OnModal<QMessageBox>([&](QMessageBox& box) {
+    text = box.text();
+    details = box.detailedText();
+    box.accept();
+  });
+  dialogs.DetailedMsgBox("Unable to find device", Buttons::OK, Icon::None, "ZU10-Zez",
+                         "ftdi: no chip\n");
+  EXPECT_EQ(text.toStdString(), "Unable to find device");
+  EXPECT_EQ(details.toStdString(), "ftdi: no chip\n");
+}
+
+TEST(QtPorts, ChoiceFromAListGivesTheIndexOrNothing) {
+  QtDialogs dialogs;
+  const std::vector<std::string> items = {"B2  (location 0x1003)", "A1  (location 0x1002)"};
+  QString first;
+  OnModal<QInputDialog>([&](QInputDialog& d) {
+    first = d.textValue();
+    d.setTextValue("A1  (location 0x1002)");
+    d.accept();
+  });
+  EXPECT_EQ(dialogs.ChooseItem("ZU10-Zez", "Choose", items), std::optional<std::size_t>(1));
+  EXPECT_EQ(first.toStdString(), items[0]);
+  OnModal<QInputDialog>([](QInputDialog& d) { d.reject(); });
+  EXPECT_EQ(dialogs.ChooseItem("ZU10-Zez", "Choose", items), std::nullopt);
 }
 
 }  // namespace
