@@ -14,6 +14,7 @@
 #include "editor/frmMain.h"
 #include "errors/ErrorReporter.h"
 #include "link/FtDevice.h"
+#include "sim/Links.h"
 
 namespace zu10 {
 
