@@ -34,8 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::copy_n(data, main, f.EEpromImage.begin());
     std::copy_n(data + main, std::min(size - main, f.StoreImage.size()), f.StoreImage.begin());
 
-    // Packing as Save, Write and Verify pack: the RICs are checked first.
-    auto pack = [&] { return f.PackForCommand(); };
+    // Packing as Save packs: every RIC must fit its seven bytes first.
+    auto pack = [&] { return f.PackForCommand(frmMain::PackFor::Save); };
     auto interpret = [&] { return InterpretEEprom(f) && InterpretStore(f); };
     if (interpret() && pack()) {
       const EEprom eeprom = f.EEpromImage;
