@@ -9,28 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "EditorFixture.h"
+#include "SimUnitFixture.h"
 #include "TempDir.h"
 #include "sim/SimDevice.h"
 
 namespace zu10::test {
 namespace {
 
-class NothingLost : public EditorFixture {
+class NothingLost : public SimUnitFixture {
  protected:
-  std::unique_ptr<FtDevice> NewDevice() override {
-    auto device = std::make_unique<SimDevice>(config);
-    sim = device.get();
-    return device;
-  }
-  void Reopen(const SimConfig& c) {
-    config = c;
-    Open(NewDevice());
-  }
-  SimUnit& unit() { return sim->unit(); }
-  std::string Received() const {
-    return std::string(sim->unit().received.begin(), sim->unit().received.end());
-  }
   void Connect() {
     w().cmdConnect_Click();
     ASSERT_TRUE(w().UnitConnected) << (dialogs.boxes.empty() ? "" : dialogs.boxes.back().text);
@@ -42,8 +29,6 @@ class NothingLost : public EditorFixture {
     return {std::istreambuf_iterator<char>(in), {}};
   }
 
-  SimConfig config;
-  SimDevice* sim = nullptr;
   TempDir tmp;
 };
 

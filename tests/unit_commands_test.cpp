@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "EditorFixture.h"
+#include "SimUnitFixture.h"
 #include "sim/SimDevice.h"
 
 namespace zu10::test {
@@ -18,22 +18,8 @@ constexpr const char* kCommandVersionMsg =
 constexpr const char* kReadCommsMsg =
     "Comms failure while getting EEprom(s), please check Port, cables and connections";
 
-class UnitCommands : public EditorFixture {
+class UnitCommands : public SimUnitFixture {
  protected:
-  std::unique_ptr<FtDevice> NewDevice() override {
-    auto device = std::make_unique<SimDevice>(config);
-    sim = device.get();
-    return device;
-  }
-  // A fresh window on a unit with this configuration.
-  void Reopen(const SimConfig& c) {
-    config = c;
-    Open(NewDevice());
-  }
-  SimUnit& unit() { return sim->unit(); }
-  std::string Received() const {
-    return std::string(sim->unit().received.begin(), sim->unit().received.end());
-  }
   // The unit holds what the window's settings pack to.
   void UnitHoldsWindowSettings() {
     ASSERT_TRUE(w().PackForCommand(frmMain::PackFor::Write));
@@ -56,8 +42,6 @@ class UnitCommands : public EditorFixture {
     EXPECT_FALSE(w().tmrConnect.enabled());
   }
 
-  SimConfig config;
-  SimDevice* sim = nullptr;
 };
 
 TEST_F(UnitCommands, ConnectWithNoUnit) {
