@@ -123,7 +123,11 @@ int Run(const std::vector<std::string>& args, Environment& env) {
     return app.exit(e, env.out, env.err) == 0 ? kSuccess : kUsage;
   }
 
-  if (link.empty()) link = env.linkFromEnvironment;
+  // Only the commands that use a unit look at ZU10_LINK: a file command runs
+  // whatever it holds.
+  const bool usesUnit =
+      info->parsed() || read->parsed() || write->parsed() || verify->parsed() || tune->parsed();
+  if (link.empty()) link = usesUnit ? env.linkFromEnvironment : "none";
   if (std::string error = LinkSpecError(link); !error.empty()) {
     env.err << "zu10: ZU10_LINK: " << error << '\n';
     return kUsage;
