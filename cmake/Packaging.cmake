@@ -7,6 +7,21 @@ include(GNUInstallDirs)
 
 if(TARGET zu10)
   install(TARGETS zu10 RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  # Its manual page, compressed as Debian installs manual pages, and its bash
+  # completion where bash-completion looks for it on demand.
+  set(ZU10_MAN_PAGE ${PROJECT_SOURCE_DIR}/packaging/zu10.1)
+  find_program(GZIP_PROGRAM gzip)
+  if(GZIP_PROGRAM)
+    add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/zu10.1.gz
+                       COMMAND ${CMAKE_COMMAND} -E copy ${ZU10_MAN_PAGE} ${PROJECT_BINARY_DIR}/zu10.1
+                       COMMAND ${GZIP_PROGRAM} -9nf ${PROJECT_BINARY_DIR}/zu10.1
+                       DEPENDS ${ZU10_MAN_PAGE} VERBATIM)
+    add_custom_target(zu10-man ALL DEPENDS ${PROJECT_BINARY_DIR}/zu10.1.gz)
+    set(ZU10_MAN_PAGE ${PROJECT_BINARY_DIR}/zu10.1.gz)
+  endif()
+  install(FILES ${ZU10_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/zu10.bash-completion
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME zu10)
 endif()
 if(TARGET zu10-sim-pty)
   install(TARGETS zu10-sim-pty RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
