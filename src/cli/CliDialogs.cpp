@@ -19,13 +19,4 @@ std::string OneLine(const std::string& text) {
   return line;
 }
 
-Answer CliDialogs::MsgBox(const std::string& text, Buttons buttons, Icon icon,
-                          const std::string& title) {
-  Answer answer = ScriptedDialogs::MsgBox(text, buttons, icon, title);
-  err_ << title << ": " << OneLine(text);
-  if (buttons == Buttons::YesNo || buttons == Buttons::YesNoCancel) err_ << " No";
-  err_ << '\n';
-  return answer;
-}
-
 }  // namespace zu10::cli
