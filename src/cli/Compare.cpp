@@ -4,6 +4,7 @@
 
 #include "codec/EEpromLayout.h"
 #include "codec/StoreLayout.h"
+#include "errors/ErrorReporter.h"
 
 namespace zu10::cli {
 
@@ -35,7 +36,46 @@ bool BelongsToASetting(frmMain& form, Image& image, int offset, uint8_t value,
   return changed;
 }
 
+// Interprets the window's images; answers how many errors were reported.
+std::size_t InterpretCounting(frmMain& form) {
+  const std::size_t before = Reporter().reports().size();
+  if (InterpretEEprom(form)) InterpretStore(form);
+  return Reporter().reports().size() - before;
+}
+
 }  // namespace
+
+std::vector<std::string> UnshowableSettings(frmMain& form) {
+  std::vector<std::string> names;
+  const EEprom eeprom = form.EEpromImage;
+  const std::size_t errors = InterpretCounting(form);
+  if (errors == 0) return names;
+  const std::vector<Item> shown = Describe(form);
+  const int count = form.OldEEpromLayout ? kOldMain : kCurrentMain;
+  for (int i = 0; i < count; ++i) {
+    const auto at = static_cast<std::size_t>(i);
+    // A four-byte value is out of range when its top byte has the high bit.
+    if (eeprom[at] < 0x80 || InMarker(kMainMarker, i) || (i >= 444 && i < 448)) continue;
+    form.EEpromImage[at] = 0;
+    if (InterpretCounting(form) < errors) {
+      const std::vector<Item> now = Describe(form);
+      for (std::size_t k = 0; k < now.size() && k < shown.size(); ++k)
+        if (now[k].value != shown[k].value &&
+            std::find(names.begin(), names.end(), now[k].key) == names.end())
+          names.push_back(now[k].key);
+    }
+    form.EEpromImage[at] = eeprom[at];
+  }
+  InterpretCounting(form);
+  return names;
+}
+
+std::string UnshowableText(frmMain& form, std::size_t errors) {
+  std::string names;
+  for (const std::string& n : UnshowableSettings(form)) names += (names.empty() ? "" : ", ") + n;
+  return std::to_string(errors) + " values cannot be shown as stored" +
+         (names.empty() ? std::string() : ": " + names);
+}
 
 Comparison Compare(frmMain& a, frmMain& b) {
   Comparison c;

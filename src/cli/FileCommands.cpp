@@ -6,6 +6,7 @@
 #include "cli/Commands.h"
 #include "cli/Compare.h"
 #include "cli/Edits.h"
+#include "cli/TextOut.h"
 #include "cli/SettingsView.h"
 #include "cli/TextOut.h"
 #include "files/TextFile.h"
@@ -31,16 +32,8 @@ std::unique_ptr<Session> Opened(Context& c, const std::string& file, const UnitM
   c.Warnings(*s, name);
   if (!opened.done()) {
     // Errors while the loaded file was interpreted: the values concerned show
-    // as the window could make them out.
-    std::vector<std::string> seen;
-    for (const auto& r : s->reports) {
-      const std::string what = r.procedure + ": " + OneLine(r.error.description);
-      if (std::find(seen.begin(), seen.end(), what) == seen.end()) seen.push_back(what);
-    }
-    std::string list;
-    for (const std::string& w : seen) list += (list.empty() ? "" : "; ") + w;
-    c.Say("warning: " + name + ": " + std::to_string(s->reports.size()) +
-          " values cannot be shown as stored (" + list + ")");
+    // as the window could make them out; the rest is the file's.
+    c.Say("warning: " + name + ": " + UnshowableText(s->form(), s->reports.size()));
   }
   return s;
 }

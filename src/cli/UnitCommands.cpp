@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/Commands.h"
+#include "cli/Compare.h"
 #include "cli/Interrupt.h"
 #include "cli/TextOut.h"
 #include "codec/EEpromLayout.h"
@@ -115,17 +116,10 @@ void WarnAboutValues(Context& c, Session& s, const std::string& subject, const E
   std::copy_n(eeprom.begin(), kEEpromSize, f.EEpromImage.begin());
   std::copy_n(store.begin(), kStoreSize, f.StoreImage.begin());
   if (InterpretEEprom(f)) InterpretStore(f);
-  const auto& reports = Reporter().reports();
-  std::vector<std::string> seen;
-  for (std::size_t i = before; i < reports.size(); ++i) {
-    const std::string what = reports[i].procedure + ": " + OneLine(reports[i].error.description);
-    if (std::find(seen.begin(), seen.end(), what) == seen.end()) seen.push_back(what);
-  }
-  if (seen.empty()) return;
-  std::string list;
-  for (const std::string& s : seen) list += (list.empty() ? "" : "; ") + s;
-  c.Say("warning: " + subject + ": " + std::to_string(reports.size() - before) +
-        " values cannot be shown (" + list + "); the memories are kept byte for byte");
+  const std::size_t errors = Reporter().reports().size() - before;
+  if (errors == 0) return;
+  c.Say("warning: " + subject + ": " + UnshowableText(f, errors) +
+        "; the memories are kept byte for byte");
 }
 
 // The memories of a configuration file, checked whole; null after telling why not.

@@ -55,6 +55,22 @@ TEST_F(CliScripts, DiffNamesAByteOutsideEverySettingByOffset) {
   EXPECT_EQ(nlohmann::json::parse(same.out)["same"], true);
 }
 
+// Terminal control characters from a file are shown escaped, in text; JSON
+// escapes them its own way.
+TEST_F(CliScripts, ControlCharactersAreShownEscaped) {
+  const std::string a = Config("a.VI10");
+  const std::string b = WithStoreByte(a, "b.VI10", 10, 0x1B);  // zone 1 NO message, first character
+  CliResult r = Run({"show", b});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("txtNOMsg[1] = \\x1Bone 1 CLOSED\n"), std::string::npos);
+  EXPECT_EQ(r.out.find('\x1B'), std::string::npos);
+  CliResult d = Run({"diff", a, b});
+  EXPECT_EQ(d.status, 1);
+  EXPECT_NE(d.out.find("+txtNOMsg[1] = \\x1Bone 1 CLOSED\n"), std::string::npos) << d.out;
+  CliResult j = Run({"show", b, "--json"});
+  EXPECT_EQ(nlohmann::json::parse(j.out)["settings"]["txtNOMsg"][0], "\x1Bone 1 CLOSED");
+}
+
 TEST_F(CliScripts, SetChangesSettingsWithTheWindowsRules) {
   const std::string path = Config("site.VI10");
   CliResult r = Run({"set", path, "lstNOFilter[3]=500 ms", "lstNCFilter[3]=1000",

@@ -122,6 +122,13 @@ TEST_F(CliUnit, VerifyAgreesOnlyWithWhatTheUnitHolds) {
   CliResult other = Run({"verify", plain});
   EXPECT_EQ(other.status, 3);
   EXPECT_EQ(other.err, "zu10: the unit on the link sim does not hold " + plain + "\n");
+  for (const auto& [file, same] : {std::pair{site, true}, std::pair{plain, false}}) {
+    CliResult j = Run({"verify", file, "--json"});
+    EXPECT_EQ(j.status, same ? 0 : 3);
+    auto json = nlohmann::json::parse(j.out);
+    EXPECT_EQ(json["same"], same);
+    EXPECT_EQ(json["differing"].empty(), same) << j.out;
+  }
 }
 
 // Each failure exits with its own status and says why; nothing is left
@@ -276,6 +283,98 @@ TEST_F(CliUnit, InterruptedTransfersStopCleanly) {
   EXPECT_EQ(r.err, "zu10: interrupted: nothing was written\n");
   EXPECT_FALSE(std::filesystem::exists(out));
   cli::ClearInterrupt();
+}
+
+}  // namespace
+}  // namespace zu10::test
+
+namespace zu10::test {
+namespace {
+
+class CliBackup : public CliTest {
+ protected:
+  static bool SameTransferred(const SimUnit& a, const SimUnit& b, bool old) {
+    const std::size_t main = old ? 512 : 448, store = old ? 4096 : 3840;
+    return std::equal(a.eeprom.begin(), a.eeprom.begin() + main, b.eeprom.begin()) &&
+           std::equal(a.store.begin(), a.store.begin() + store, b.store.begin());
+  }
+};
+
+// A unit whose memories hold values the window cannot show (a garbled block)
+// is backed up and restored into a second unit byte for byte, with a warning
+// that names those settings; show still shows the rest.
+TEST_F(CliBackup, GarbledUnitMovesToASecondUnitByteForByte) {
+  SimDevice& first = Plug(Unit(SimModel::VI10));
+  // Zone 1's NO and NC repeat times: 30 s less the duplicates' 750 ms, with
+  // a top byte that makes the four-byte values negative.
+  for (int at : {10, 50}) {
+    first.unit().eeprom[at] = 29250 & 255;
+    first.unit().eeprom[at + 1] = 29250 >> 8;
+    first.unit().eeprom[at + 3] = at == 10 ? 0xFF : 0xC0;
+  }
+  first.unit().store[3000] = 0x5A;  // a byte that no setting reads
+  const std::string back = temp.Path("back.VI10");
+  CliResult r = Run({"read", "-o", back});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err,
+            "zu10: warning: the unit on the link sim: 2 values cannot be shown as stored: "
+            "lstNORepTime[1], lstNCRepTime[1]; the memories are kept byte for byte\n");
+  ConfigContent saved = Content(back);
+  EXPECT_TRUE(std::equal(saved.eeprom.begin(), saved.eeprom.begin() + 448, first.unit().eeprom.begin()));
+  EXPECT_TRUE(std::equal(saved.store.begin(), saved.store.begin() + 3840, first.unit().store.begin()));
+
+  const SimUnit original = first.unit();
+  SimDevice& second = Plug(Unit(SimModel::VI10));
+  CliResult w = Run({"write", back});
+  ASSERT_EQ(w.status, 0) << w.err;
+  EXPECT_TRUE(SameTransferred(original, second.unit(), false));
+
+  CliResult shown = Run({"show", back});
+  EXPECT_EQ(shown.status, 0);
+  EXPECT_NE(shown.out.find("lstMode[10] = Normal Zone (0)\n"), std::string::npos);
+  EXPECT_EQ(shown.err, "zu10: warning: " + back +
+                           ": 2 values cannot be shown as stored: lstNORepTime[1], "
+                           "lstNCRepTime[1]\n");
+}
+
+// For a file the window can show, zu10 write sends what the window's Open
+// and Write send, then verifies.
+TEST_F(CliBackup, WriteSendsWhatTheWindowsOpenAndWriteSend) {
+  struct Case {
+    SimModel model;
+    bool old;
+    std::string name;
+  };
+  for (const Case& c : {Case{SimModel::VI10, false, "site.VI10"}, Case{SimModel::LC5, false, "site.LC5"},
+                        Case{SimModel::VI10, true, "old.VI10"}}) {
+    SCOPED_TRACE(c.name);
+    std::string file = Config(c.name, SiteEdits, {"--layout", c.old ? "old" : "current"});
+    SimDevice& byWindow = Plug(Unit(c.model, c.old));
+    {
+      std::ostringstream err;
+      cli::CliDialogs dialogs(err);
+      GlobalErrorHandlerCreate(&dialogs, &clock, "");
+      {
+        cli::Session s(dialogs, clock, std::make_unique<LentDevice>(byWindow), err);
+        ASSERT_TRUE(s.Connect().done());
+        ASSERT_TRUE(s.Open(file).done());
+        ASSERT_TRUE(s.Write().done());
+      }
+      GlobalErrorHandlerDestroy();
+    }
+    const std::vector<uint8_t> windowSent = byWindow.unit().received;  // before Plug drops it
+    const SimUnit windowUnit = byWindow.unit();
+    SimDevice& byTool = Plug(Unit(c.model, c.old));
+    CliResult r = Run({"write", file});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<uint8_t>& toolSent = byTool.unit().received;
+    ASSERT_GT(toolSent.size(), windowSent.size());
+    EXPECT_TRUE(std::equal(windowSent.begin(), windowSent.end(), toolSent.begin()));
+    EXPECT_EQ(std::vector<uint8_t>(toolSent.begin() + static_cast<std::ptrdiff_t>(windowSent.size()),
+                                   toolSent.end()),
+              Bytes({'v', '#'}));
+    EXPECT_TRUE(SameTransferred(windowUnit, byTool.unit(), c.old));
+  }
 }
 
 }  // namespace
