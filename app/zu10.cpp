@@ -1,18 +1,54 @@
 // zu10: the command line front end. Its unit link comes from --link or
-// ZU10_LINK; the error reporter writes to the same log file as the window.
+// ZU10_LINK; the error reporter writes to the same log file as the window
+// (the window's setting "LogFile", else the default path).
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <iostream>
 
+#include "cli/WindowSettings.h"
 #include "cli/Zu10.h"
+#include "editor/frmMain.h"
 #include "errors/ErrorReporter.h"
 #include "sim/Links.h"
+#include "sim/SimDevice.h"
+
+namespace {
+
+// The device a link setting names; a simulated unit tells the troubles with
+// its state file in the tool's own words.
+std::unique_ptr<zu10::FtDevice> MakeDevice(const std::string& spec) {
+  auto device = zu10::MakeDevice(spec);
+  if (auto* sim = dynamic_cast<zu10::SimDevice*>(device.get()))
+    sim->onStateProblem = [](const std::string& problem) {
+      std::cerr << "zu10: simulated unit: " << problem << '\n';
+    };
+  return device;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+  // A closed standard output must not be taken over by the next file this
+  // run opens (the log, a configuration file): hold its place, and let every
+  // write to standard output fail as it would have.
+  const bool outClosed = fcntl(1, F_GETFD) == -1 && errno == EBADF;
+  if (outClosed) {
+    int placeholder = open("/dev/null", O_WRONLY);
+    if (placeholder >= 0 && placeholder != 1) close(placeholder);
+    std::cout.setstate(std::ios::badbit);
+  }
   zu10::SystemClock clock;
-  zu10::cli::Environment env{std::cout,
-                             std::cerr,
-                             clock,
-                             zu10::MakeDevice,
-                             zu10::LinkSpecFromEnvironment(),
-                             zu10::DefaultLogPath()};
+  zu10::cli::WindowSettings settings(zu10::cli::WindowSettingsPath());
+  zu10::cli::Environment env{
+      std::cout,
+      std::cerr,
+      clock,
+      MakeDevice,
+      zu10::LinkSpecFromEnvironment(),
+      settings.GetSetting(zu10::kTitle, "Settings", "LogFile", zu10::DefaultLogPath()),
+      &std::cin,
+      isatty(2) == 1};
   return zu10::cli::Run(std::vector<std::string>(argv + 1, argv + argc), env);
 }

@@ -5,6 +5,23 @@
 # is installed only when this build makes it (the window needs ZU10_BUILD_GUI).
 # The window and zu10 are installed by app/CMakeLists.txt.
 install(TARGETS zu10-sim-pty RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(TARGET zu10)
+  # Its manual page, compressed as Debian installs manual pages, and its bash
+  # completion where bash-completion looks for it on demand.
+  set(ZU10_MAN_PAGE ${PROJECT_SOURCE_DIR}/packaging/zu10.1)
+  find_program(GZIP_PROGRAM gzip)
+  if(GZIP_PROGRAM)
+    add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/zu10.1.gz
+                       COMMAND ${CMAKE_COMMAND} -E copy ${ZU10_MAN_PAGE} ${PROJECT_BINARY_DIR}/zu10.1
+                       COMMAND ${GZIP_PROGRAM} -9nf ${PROJECT_BINARY_DIR}/zu10.1
+                       DEPENDS ${ZU10_MAN_PAGE} VERBATIM)
+    add_custom_target(zu10-man ALL DEPENDS ${PROJECT_BINARY_DIR}/zu10.1.gz)
+    set(ZU10_MAN_PAGE ${PROJECT_BINARY_DIR}/zu10.1.gz)
+  endif()
+  install(FILES ${ZU10_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/zu10.bash-completion
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME zu10)
+endif()
 # The udev rule that lets the local user open the unit's chip.
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/70-zu10-zez.rules
         DESTINATION lib/udev/rules.d)

@@ -1,8 +1,12 @@
 #include "errors/ErrorReporter.h"
 
+#include <sys/stat.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
+#include "TempDir.h"
 #include "TestSupport.h"
 
 namespace zu10 {
@@ -68,6 +72,69 @@ TEST_F(ErrorsTest, UnopenableLogFileNeverStopsTheProgram) {
   EXPECT_NO_THROW(r.log("x"));
   r.ReportError({1, "d", "s"}, 0, "frmMain", "X");
   EXPECT_EQ(r.reports().size(), 1u);
+}
+
+// Past the limit the log becomes NAME.1 (one old file only), whether it was
+// already too long at start or grows too long during a run.
+TEST_F(ErrorsTest, LogFileIsRotatedToOneOlderFileOverTheLimit) {
+  test::TempDir temp;
+  const std::string path = temp.Path("Ovix.dbg");
+  std::ofstream(path + ".1") << "oldest\n";
+  std::ofstream(path, std::ios::binary) << std::string(ErrorReporter::kLogLimit + 1, 'x');
+  {
+    ErrorReporter r(&dialogs, &clock, path);
+    r.log("fresh", false);
+  }
+  EXPECT_EQ(std::filesystem::file_size(path + ".1"), ErrorReporter::kLogLimit + 1);
+  EXPECT_EQ(std::filesystem::file_size(path), std::string(" fresh\n").size());
+
+  ErrorReporter r(&dialogs, &clock, path);
+  const std::string line(1000, 'y');
+  for (std::uintmax_t i = 0; i <= ErrorReporter::kLogLimit / line.size(); ++i) r.log(line, false);
+  r.log("after", false);
+  EXPECT_LE(std::filesystem::file_size(path + ".1"), ErrorReporter::kLogLimit + line.size() + 2);
+  EXPECT_LT(std::filesystem::file_size(path), ErrorReporter::kLogLimit);
+  EXPECT_EQ(temp.Entries(), 2u);
+}
+
+// A log path naming something other than an ordinary file is never opened
+// (a FIFO would block the program).
+TEST_F(ErrorsTest, LogPathThatIsNotAnOrdinaryFileIsLeftAlone) {
+  test::TempDir temp;
+  ASSERT_EQ(mkfifo(temp.Path("fifo").c_str(), 0600), 0);
+  for (const std::string& path : {temp.Path("fifo"), temp.Path("")}) {
+    ErrorReporter r(&dialogs, &clock, path);
+    EXPECT_NO_THROW(r.log("x"));
+  }
+  EXPECT_EQ(temp.Entries(), 1u);
+}
+
+// Without a usable home the data folder is the account's home or nothing,
+// never the current folder.
+TEST(ErrorsLogPath, DefaultLogPathIsNeverRelative) {
+  const char* names[] = {"HOME", "XDG_DATA_HOME"};
+  std::string saved[2];
+  bool had[2];
+  for (int i = 0; i < 2; ++i) {
+    const char* v = std::getenv(names[i]);
+    had[i] = v != nullptr;
+    if (v) saved[i] = v;
+  }
+  for (const char* home : {"", ".", "relative/home"}) {
+    setenv("HOME", home, 1);
+    setenv("XDG_DATA_HOME", home, 1);
+    const std::string path = DefaultLogPath();
+    EXPECT_TRUE(path.empty() || path[0] == '/') << home << " gave " << path;
+  }
+  setenv("HOME", "/home/someone", 1);
+  setenv("XDG_DATA_HOME", "", 1);
+  EXPECT_EQ(DefaultLogPath(), "/home/someone/.local/share/ZU10-Zez/Ovix.dbg");
+  for (int i = 0; i < 2; ++i) {
+    if (had[i])
+      setenv(names[i], saved[i].c_str(), 1);
+    else
+      unsetenv(names[i]);
+  }
 }
 
 TEST(ErrorsNoReporter, FallbackRecordsAndAnswersNo) {

@@ -1,10 +1,13 @@
 // The simulated unit's side of the wire protocol, driven byte by byte.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "codec/Image.h"
+#include "TempDir.h"
+#include "sim/SimDevice.h"
 #include "sim/SimOptions.h"
 #include "sim/SimUnit.h"
 
@@ -143,6 +146,29 @@ TEST(SimUnit, RefusedPacketEndsTheWriteUnstored) {
   EXPECT_EQ(unit.resets, 1);
 }
 
+// A host that goes away in the middle of a write (killed, unplugged) leaves
+// the unit waiting for packets only until the transfer times out; after that
+// a probe is a probe again. Within the time-out the byte is packet data.
+TEST(SimUnit, IncompleteWriteTimesOutBackToWaitingForACommand) {
+  struct Case {
+    uint64_t quietUs;
+    bool answersProbe;
+  };
+  const Case cases[] = {{SimUnit::kTransferTimeoutUs / 2, false},
+                        {SimUnit::kTransferTimeoutUs + 1000, true}};
+  for (const Case& c : cases) {
+    SimUnit unit;
+    uint64_t t = 0;
+    unit.Receive('!', t);
+    for (int i = 0; i < 100; ++i) unit.Receive(0x42, t += 100);  // a packet and a half
+    Drain(unit);
+    unit.Receive(SimUnit::kProbe, t + c.quietUs);
+    const auto out = Drain(unit);
+    EXPECT_EQ(out == std::vector<uint8_t>{SimUnit::kPresent}, c.answersProbe) << c.quietUs;
+    EXPECT_EQ(unit.eeprom[0], 0x42);  // the packet that came whole stays stored
+  }
+}
+
 TEST(SimUnit, WriteLockedUnitIgnoresWrites) {
   SimConfig config;
   config.writeLocked = true;
@@ -179,6 +205,43 @@ TEST(SimUnit, AnswersArePacedLikeASerialLine) {
   Drain(unit);
   for (int i = 0; i < 64; ++i) unit.Receive(0, 200000 + 87 * i);
   EXPECT_EQ(unit.Peek()->readyUs, 200000u + 87 * 63 + 5000 + 87);
+}
+
+// The memories outlast the device in its state file; a file that cannot be
+// written is told once, and the close says so.
+TEST(SimDevice, StateFileKeepsTheMemoriesAndTellsWhenItCannot) {
+  test::TempDir temp;
+  const std::string good = temp.Path("unit.state");
+  {
+    SimDevice d({}, good);
+    ASSERT_EQ(d.OpenEx(kUnitDescription, FT_OPEN_BY_DESCRIPTION), FT_OK);
+    d.unit().eeprom[3] = 0x5A;
+    EXPECT_EQ(d.Close(), FT_OK);
+  }
+  SimDevice again({}, good);
+  ASSERT_EQ(again.OpenEx(kUnitDescription, FT_OPEN_BY_DESCRIPTION), FT_OK);
+  EXPECT_EQ(again.unit().eeprom[3], 0x5A);
+  again.Close();
+
+  std::vector<std::string> told;
+  SimDevice lost({}, temp.Path("no-such-folder/unit.state"));
+  lost.onStateProblem = [&](const std::string& problem) { told.push_back(problem); };
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_EQ(lost.OpenEx(kUnitDescription, FT_OPEN_BY_DESCRIPTION), FT_OK);
+    EXPECT_EQ(lost.Close(), FT_IO_ERROR);
+  }
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0], "cannot save its memories to " + temp.Path("no-such-folder/unit.state") +
+                         ": No such file or directory");
+
+  const std::string shortFile = temp.Path("short.state");
+  std::ofstream(shortFile) << "xx";
+  told.clear();
+  SimDevice bad({}, shortFile);
+  bad.onStateProblem = [&](const std::string& problem) { told.push_back(problem); };
+  ASSERT_EQ(bad.OpenEx(kUnitDescription, FT_OPEN_BY_DESCRIPTION), FT_OK);
+  EXPECT_EQ(told, std::vector<std::string>{"cannot load its memories from " + shortFile +
+                                           ": the file is too short"});
 }
 
 TEST(SimOptions, ItemsSetTheUnit) {

@@ -72,7 +72,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "zu10-sim-pty: cannot create a pseudo-terminal: %s\n", error.c_str());
     return 1;
   }
-  if (!options.statePath.empty()) server.unit().LoadMemories(options.statePath);
+  if (std::string problem; !options.statePath.empty() &&
+                           !server.unit().LoadMemories(options.statePath, &problem) &&
+                           !problem.empty()) {
+    std::fprintf(stderr, "zu10-sim-pty: %s\n", problem.c_str());
+    return 1;
+  }
   if (!symlinkPath.empty()) {
     ::unlink(symlinkPath.c_str());
     if (::symlink(server.path().c_str(), symlinkPath.c_str()) != 0) {
@@ -89,10 +94,15 @@ int main(int argc, char** argv) {
   std::signal(SIGTERM, OnSignal);
   server.Run();
 
-  if (!options.statePath.empty()) server.unit().SaveMemories(options.statePath);
+  int status = 0;
+  if (std::string problem;
+      !options.statePath.empty() && !server.unit().SaveMemories(options.statePath, &problem)) {
+    std::fprintf(stderr, "zu10-sim-pty: %s\n", problem.c_str());
+    status = 1;
+  }
   if (!symlinkPath.empty()) ::unlink(symlinkPath.c_str());
   const auto& unit = server.unit();
   std::fprintf(stderr, "zu10-sim-pty: %zu bytes received, %d resets, tuning '%c'\n",
                unit.received.size(), unit.resets, unit.tuning);
-  return 0;
+  return status;
 }

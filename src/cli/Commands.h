@@ -4,39 +4,92 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "cli/Checks.h"
 #include "cli/CliDialogs.h"
+#include "cli/Progress.h"
 #include "cli/Session.h"
 #include "cli/Zu10.h"
+#include "codec/UnitModels.h"
 
 namespace zu10::cli {
+
+// The options that several commands share.
+struct Options {
+  bool force = false;                // replace an existing output file
+  std::optional<std::string> model;  // --model: "LC5" or "VI10"
+  bool json = false;                 // print one JSON object
+  std::string layout = "current";    // new: the EEPROM layout
+  ProgressStyle progress = ProgressStyle::None;
+};
 
 // What every command of one run shares.
 class Context {
  public:
-  Context(Environment& env, std::string link)
-      : env(env), dialogs(env.err), link_(std::move(link)) {}
+  Context(Environment& env, std::string link, Options options)
+      : env(env),
+        dialogs(env.err),
+        options(std::move(options)),
+        progress(env.err, this->options.progress),
+        link_(std::move(link)) {}
+  ~Context();
 
   // A window over the unit's link, or over no unit at all for the file commands.
-  std::unique_ptr<Session> UnitSession() { return NewSession(link_); }
+  std::unique_ptr<Session> UnitSession();
   std::unique_ptr<Session> FileSession() { return NewSession("none"); }
   const std::string& link() const { return link_; }
   // A window over another link: one unit of several that a list found.
   std::unique_ptr<Session> UnitSessionOn(const std::string& link) { return NewSession(link); }
 
-  // True when something is at path, as the open dialog requires; tells when not.
-  bool Exists(const std::string& path);
+  // Writes the tool's own message to standard error: "zu10: text".
+  void Say(const std::string& text);
+  // Tells a refusal and answers its exit status.
+  int Refuse(const Refusal& r) {
+    Say(r.message);
+    return r.status;
+  }
 
-  // Writes the tool's own message (not one of the window's) to standard error.
-  void Say(const std::string& text) { env.err << "zu10: " << text << '\n'; }
+  // Tells a failed unit command in the tool's own words, naming the link,
+  // and answers its exit status: 4 no unit or no answer, 3 a difference, 5 a
+  // write that stopped part way, else 1.
+  int UnitFailure(const CommandOutcome& outcome);
+  // Tells a failed file command, naming the file, and answers 1.
+  int FileFailure(const CommandOutcome& outcome, const std::string& path);
+  // Tells what the window warned about while a command that succeeded ran.
+  void Warnings(const Session& s, const std::string& subject);
+
+
+  // Writes text to standard output and makes sure it got there; false after
+  // telling why not.
+  bool Emit(const std::string& text);
+
+  // The path to open for an input: the file itself, or for "-" a copy of
+  // standard input in a temporary file named as a file of the model given.
+  std::optional<std::string> InputPath(const std::string& input, const UnitModel& model);
+
+  // A temporary file (removed at the end of the run) named name.
+  std::string Temporary(const std::string& name);
 
   Environment& env;
   CliDialogs dialogs;
+  Options options;
+  Progress progress;
 
  private:
   std::unique_ptr<Session> NewSession(const std::string& link);
   std::string link_;
+  std::string tempFolder_;
 };
+
+// The model a file is taken as: its extension's (".LC5", ".VI10"), else
+// --model's. A --model that contradicts the extension is a usage error; a
+// name that tells no model is refused when strict (the command writes the
+// file or the unit), else warned about and taken as VI10, as the window does.
+std::optional<Refusal> ModelFor(Context& c, const std::string& path, bool strict,
+                                const UnitModel*& model);
+// The model --model names, or null.
+const UnitModel* ModelOption(const Context& c);
 
 // Tuning modes in button order: normal, 512, 1200, 2400, mark, space.
 const std::vector<std::string>& TuneModes();
@@ -49,9 +102,10 @@ int Tune(Context& c, const std::string& mode);
 int ListUnitsCommand(Context& c, bool json, bool identify);
 
 int ReportFile(Context& c, const std::string& file, const std::optional<std::string>& out);
-int ShowFile(Context& c, const std::string& file, bool json);
+int ShowFile(Context& c, const std::string& file);
 int DiffFiles(Context& c, const std::string& a, const std::string& b);
-int NewFile(Context& c, const std::string& out, const std::optional<std::string>& model,
-            const std::string& layout);
+int NewFile(Context& c, const std::string& out);
+int SetSettings(Context& c, const std::string& file, const std::vector<std::string>& changes);
+int ApplySettings(Context& c, const std::string& file, const std::string& changes);
 
 }  // namespace zu10::cli

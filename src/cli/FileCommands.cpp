@@ -1,104 +1,207 @@
 // The commands that work on configuration files only, through the window's
 // File menu with no unit behind it.
-#include <unistd.h>
-#include <cstdlib>
-#include <filesystem>
+#include <algorithm>
+#include <fstream>
 
 #include "cli/Commands.h"
+#include "cli/Compare.h"
+#include "cli/Edits.h"
+#include "cli/TextOut.h"
 #include "cli/SettingsView.h"
-#include "files/ConfigFile.h"
+#include "cli/TextOut.h"
 #include "files/TextFile.h"
 
 namespace zu10::cli {
 
 namespace {
 
-// A window holding the file, as File > Open leaves it; null after the failure has been told.
-std::unique_ptr<Session> Opened(Context& c, const std::string& file) {
-  if (!c.Exists(file)) return nullptr;
+// A window holding the file, as File > Open leaves it, or null after the
+// failure has been told. model: the model the file is taken as. Values that
+// the window cannot show are warned about; the rest of the file still shows.
+std::unique_ptr<Session> Opened(Context& c, const std::string& file, const UnitModel& model) {
+  auto path = c.InputPath(file, model);
+  if (!path) return nullptr;
   auto s = c.FileSession();
-  if (!s->started() || !s->Open(file).done()) return nullptr;
+  if (!s->started() || !s->ChooseModel(model.type)) return nullptr;
+  const CommandOutcome opened = s->Open(*path);
+  const std::string name = file == "-" ? "standard input" : file;
+  if (!opened.done() && opened.kind != FailureKind::Error) {
+    c.FileFailure(opened, file);
+    return nullptr;
+  }
+  c.Warnings(*s, name);
+  if (!opened.done()) {
+    // Errors while the loaded file was interpreted: the values concerned show
+    // as the window could make them out; the rest is the file's.
+    c.Say("warning: " + name + ": " + UnshowableText(s->form(), s->reports.size()));
+  }
   return s;
 }
 
-// A new empty file in the temporary folder, removed again when this goes.
-class TemporaryFile {
- public:
-  TemporaryFile() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zu10-XXXXXX").string();
-    int fd = mkstemp(pattern.data());
-    if (fd < 0) throw std::runtime_error("cannot create a temporary file");
-    close(fd);
-    path_ = pattern;
+// Checks an input and the model it is taken as; then opens it.
+std::unique_ptr<Session> OpenInput(Context& c, const std::string& file, bool strict, int& status) {
+  const UnitModel* model = nullptr;
+  if (auto refusal = CheckInput(file)) {
+    status = c.Refuse(*refusal);
+    return nullptr;
   }
-  ~TemporaryFile() {
-    std::error_code ec;
-    std::filesystem::remove(path_, ec);
+  if (auto refusal = ModelFor(c, file, strict, model)) {
+    status = c.Refuse(*refusal);
+    return nullptr;
   }
-  const std::string& path() const { return path_; }
+  auto s = Opened(c, file, *model);
+  if (!s) status = kFailure;
+  return s;
+}
 
- private:
-  std::string path_;
-};
+// Saves the window's configuration as the window's Save does, to path or,
+// for "-", to standard output.
+int SaveTo(Context& c, Session& s, const std::string& out) {
+  if (out != "-") {
+    const CommandOutcome saved = s.SaveAs(out);
+    return saved.done() ? kSuccess : c.FileFailure(saved, out);
+  }
+  const std::string temporary = c.Temporary(std::string("out") + s.form().SelectedModel().extension);
+  if (const CommandOutcome saved = s.SaveAs(temporary); !saved.done())
+    return c.FileFailure(saved, "-");
+  return c.Emit(ReadWholeFile(temporary)) ? kSuccess : kFailure;
+}
+
+std::string ShowText(frmMain& form) {
+  std::string text;
+  for (const Item& item : Describe(form)) text += item.key + " = " + Printable(item.value) + '\n';
+  return text;
+}
+
+std::string JsonText(const nlohmann::ordered_json& j) {
+  return j.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + '\n';
+}
 
 }  // namespace
 
 int ReportFile(Context& c, const std::string& file, const std::optional<std::string>& out) {
-  auto s = Opened(c, file);
-  if (!s) return kFailure;
-  if (out) return s->Report(*out).done() ? kSuccess : kFailure;
-  // Standard output gets the very bytes that the report file would hold.
-  TemporaryFile temporary;
-  if (!s->Report(temporary.path()).done()) return kFailure;
-  c.env.out << ReadWholeFile(temporary.path());
-  return kSuccess;
+  if (out) {
+    if (auto refusal = CheckOutput(*out, OutputKind::Report, c.options.force, {file}))
+      return c.Refuse(*refusal);
+  }
+  int status = kSuccess;
+  auto s = OpenInput(c, file, false, status);
+  if (!s) return status;
+  if (out && *out != "-") {
+    const CommandOutcome made = s->Report(*out);
+    return made.done() ? kSuccess : c.FileFailure(made, *out);
+  }
+  // Standard output gets the report as text for this system: UTF-8 with LF.
+  const std::string temporary = c.Temporary("report.txt");
+  if (const CommandOutcome made = s->Report(temporary); !made.done())
+    return c.FileFailure(made, "standard output");
+  return c.Emit(ReportForStandardOutput(ReadWholeFile(temporary))) ? kSuccess : kFailure;
 }
 
-int ShowFile(Context& c, const std::string& file, bool json) {
-  auto s = Opened(c, file);
-  if (!s) return kFailure;
-  if (json) {
-    c.env.out << DescribeJson(s->form()).dump(2, ' ', false,
-                                              nlohmann::ordered_json::error_handler_t::replace)
-              << '\n';
-    return kSuccess;
-  }
-  for (const Item& item : Describe(s->form())) c.env.out << item.key << " = " << item.value << '\n';
-  return kSuccess;
+int ShowFile(Context& c, const std::string& file) {
+  int status = kSuccess;
+  auto s = OpenInput(c, file, false, status);
+  if (!s) return status;
+  const std::string text = c.options.json ? JsonText(DescribeJson(s->form())) : ShowText(s->form());
+  return c.Emit(text) ? kSuccess : kFailure;
 }
 
 int DiffFiles(Context& c, const std::string& a, const std::string& b) {
-  auto first = Opened(c, a);
-  if (!first) return kFailure;
-  auto second = Opened(c, b);
-  if (!second) return kFailure;
-  std::vector<Item> left = Describe(first->form());
-  std::vector<Item> right = Describe(second->form());
-  bool headed = false;
-  for (std::size_t i = 0; i < left.size() && i < right.size(); ++i) {
-    if (left[i].value == right[i].value) continue;
-    if (!headed) c.env.out << "--- " << a << "\n+++ " << b << '\n';
-    headed = true;
-    c.env.out << '-' << left[i].key << " = " << left[i].value << '\n'
-              << '+' << right[i].key << " = " << right[i].value << '\n';
+  // Trouble (a file that cannot be compared) is 2, as for diff(1): 1 says "different".
+  constexpr int kTrouble = 2;
+  if (a == "-" && b == "-") return c.Refuse({kUsage, "only one of the files can be -"});
+  int status = kSuccess;
+  auto first = OpenInput(c, a, false, status);
+  if (!first) return kTrouble;
+  auto second = OpenInput(c, b, false, status);
+  if (!second) return kTrouble;
+  const Comparison d = Compare(first->form(), second->form());
+  std::string text;
+  if (c.options.json) {
+    text = JsonText(ComparisonJson(d));
+  } else if (!d.same()) {
+    text = "--- " + a + "\n+++ " + b + '\n';
+    for (const SettingDifference& s : d.settings)
+      text += '-' + s.key + " = " + Printable(s.a) + "\n+" + s.key + " = " + Printable(s.b) + '\n';
+    auto hex = [](int v) {
+      const char* digits = "0123456789ABCDEF";
+      return std::string{digits[v >> 4], digits[v & 15]};
+    };
+    for (const ByteDifference& x : d.bytes) {
+      const std::string key = x.memory + " byte " + std::to_string(x.offset);
+      text += '-' + key + " = " + hex(x.a) + "\n+" + key + " = " + hex(x.b) + '\n';
+    }
   }
-  return kSuccess;
+  if (!c.Emit(text)) return kTrouble;
+  return d.same() ? 0 : 1;
 }
 
-int NewFile(Context& c, const std::string& out, const std::optional<std::string>& model,
-            const std::string& layout) {
-  const UnitModel* named = ModelOfPath(out);
-  const UnitModel* chosen = named ? named : &ModelOf(UnitType::VI10);
-  if (model) chosen = ModelNamed(*model);
-  if (!chosen) return kUsage;
-  if (named && named != chosen) {
-    c.Say(out + " names the " + named->name + " model, not " + chosen->name);
-    return kUsage;
+int NewFile(Context& c, const std::string& out) {
+  const UnitModel* model = nullptr;
+  if (auto refusal = CheckOutput(out, OutputKind::Configuration, c.options.force, {}))
+    return c.Refuse(*refusal);
+  if (out == "-") {
+    model = ModelOption(c) ? ModelOption(c) : &ModelOf(UnitType::VI10);
+  } else if (auto refusal = ModelFor(c, out, true, model)) {
+    return c.Refuse(*refusal);
   }
   auto s = c.FileSession();
-  bool made = s->started() && s->ChooseModel(chosen->type) && s->ChooseLayout(layout == "old") &&
-              s->SaveAs(out).done();
-  return made ? kSuccess : kFailure;
+  if (!s->started() || !s->ChooseModel(model->type) || !s->ChooseLayout(c.options.layout == "old"))
+    return kFailure;
+  return SaveTo(c, *s, out);
+}
+
+namespace {
+
+// Opens file, makes the changes and saves the file as the window's Save does;
+// nothing is written unless every change is valid. A changes object may name
+// the model, the layout and the identification lines, which must be the file's.
+int ChangeFile(Context& c, const std::string& file, const std::vector<cli::Change>& changes,
+           const nlohmann::json& whole = nullptr) {
+  if (file == "-") return c.Refuse({kUsage, "set and apply change a file in place: name it"});
+  int status = kSuccess;
+  auto s = OpenInput(c, file, true, status);
+  if (!s) return status;
+  if (whole.is_object()) {
+    const nlohmann::ordered_json now = DescribeJson(s->form());
+    for (const char* key : {"model", "OldEEpromLayout", "txtVer"})
+      if (whole.contains(key) && now[key].dump() != whole[key].dump())
+        return c.Refuse({kUsage, std::string(key) + ": cannot be changed by apply (the file holds " +
+                                     now[key].dump() + ")"});
+  }
+  if (auto refusal = ApplyChanges(s->form(), changes)) return c.Refuse(*refusal);
+  const CommandOutcome saved = s->SaveAs(file);
+  return saved.done() ? kSuccess : c.FileFailure(saved, file);
+}
+
+}  // namespace
+
+int SetSettings(Context& c, const std::string& file, const std::vector<std::string>& texts) {
+  std::vector<cli::Change> changes;
+  for (const std::string& text : texts) {
+    cli::Change change;
+    if (auto refusal = ParseAssignment(text, change)) return c.Refuse(*refusal);
+    changes.push_back(std::move(change));
+  }
+  return ChangeFile(c, file, changes);
+}
+
+int ApplySettings(Context& c, const std::string& file, const std::string& changesFile) {
+  if (auto refusal = CheckInput(changesFile, "changes file")) return c.Refuse(*refusal);
+  std::string text;
+  if (changesFile == "-") {
+    if (!c.env.in) return c.Refuse({kFailure, "standard input: not offered"});
+    text.assign(std::istreambuf_iterator<char>(*c.env.in), {});
+  } else {
+    text = ReadWholeFile(changesFile, kLargestInput);
+  }
+  const std::string name = changesFile == "-" ? "standard input" : changesFile;
+  nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
+  if (json.is_discarded()) return c.Refuse({kUsage, name + ": not JSON"});
+  std::vector<cli::Change> changes;
+  if (auto refusal = ParseChanges(json, changes))
+    return c.Refuse({kUsage, name + ": " + refusal->message});
+  return ChangeFile(c, file, changes, json);
 }
 
 }  // namespace zu10::cli

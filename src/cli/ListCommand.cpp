@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "cli/Commands.h"
+#include "cli/TextOut.h"
 #include "link/FtDevice.h"
 #include "sim/Links.h"
 
@@ -35,6 +36,7 @@ Identity Identify(Context& c, const std::string& link) {
 int ListUnitsCommand(Context& c, bool json, bool identify) {
   const std::vector<UnitPort> units = ListUnits(c.link());
   nlohmann::ordered_json list = nlohmann::ordered_json::array();
+  std::string text;
   for (const UnitPort& unit : units) {
     nlohmann::ordered_json entry = {{"link", unit.link}, {"serial", unit.serial}, {"port", unit.port}};
     std::string line = unit.link + "\t" + (unit.serial.empty() ? "-" : unit.serial) + "\t" + unit.port;
@@ -47,21 +49,22 @@ int ListUnitsCommand(Context& c, bool json, bool identify) {
         entry["writeLocked"] = id.writeLocked;
         line += "\t" + id.model + "\tlayout " + id.layout +
                 (id.writeLocked ? "\twrite-locked" : "\twritable");
-        for (const std::string& l : id.lines) line += "\n\t" + l;
+        for (const std::string& l : id.lines) line += "\n\t" + Printable(l);
       } else {
         entry["model"] = nullptr;
         line += "\tno answer";
       }
     }
     list.push_back(entry);
-    if (!json) c.env.out << line << '\n';
+    if (!json) text += line + '\n';
   }
-  if (json) c.env.out << list.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+  if (json) text = list.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + '\n';
+  if (!c.Emit(text)) return kFailure;
   if (!units.empty()) return kSuccess;
   c.Say("no unit found");
   std::istringstream lines(LinkFailureText(ExplainNoUnit(c.link())));
   for (std::string line; std::getline(lines, line);) c.Say(line);
-  return kFailure;
+  return kNoUnit;
 }
 
 }  // namespace zu10::cli

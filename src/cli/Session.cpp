@@ -17,14 +17,13 @@ Session::~Session() {
 }
 
 CommandOutcome Session::Run(const std::function<CommandOutcome()>& command) {
+  const std::size_t boxesBefore = dialogs_.boxes.size();
   const std::size_t reportsBefore = Reporter().reports().size();
   CommandOutcome outcome = command();
-  // A reported error that asked nothing showed no box: tell it here.
-  const auto& reports = Reporter().reports();
-  for (std::size_t i = reportsBefore; i < reports.size(); ++i)
-    if (!reports[i].asked)
-      err_ << "zu10: error " << reports[i].error.number << " in " << reports[i].module << "."
-           << reports[i].procedure << ": " << OneLine(reports[i].error.description) << '\n';
+  boxes.assign(dialogs_.boxes.begin() + static_cast<std::ptrdiff_t>(boxesBefore),
+               dialogs_.boxes.end());
+  const auto& all = Reporter().reports();
+  reports.assign(all.begin() + static_cast<std::ptrdiff_t>(reportsBefore), all.end());
   return outcome;
 }
 
@@ -34,8 +33,8 @@ CommandOutcome Session::Press(const PushButton& button,
     std::string caption;
     for (char c : button.caption())
       if (c != '&') caption += c;
-    err_ << "zu10: the window does not offer \"" << caption << "\" now\n";
-    return CommandOutcome::Failed(FailureKind::Error, "not offered: " + caption);
+    return CommandOutcome::Failed(FailureKind::Error,
+                                  "the window does not offer \"" + caption + "\" now");
   }
   return Run(command);
 }

@@ -1,5 +1,6 @@
 // One run of the main window without a user: the command line's way of
-// running the window's commands, each returning what it came to.
+// running the window's commands, each returning what it came to. What the
+// window shows or reports meanwhile is kept for the caller, not printed.
 #pragma once
 
 #include <functional>
@@ -9,6 +10,7 @@
 
 #include "cli/CliDialogs.h"
 #include "editor/frmMain.h"
+#include "errors/ErrorReporter.h"
 #include "ports/Clock.h"
 #include "ports/UserSettings.h"
 
@@ -39,6 +41,10 @@ class Session {
   CommandOutcome Report(const std::string& path);  // File / Report to path
   bool ChooseModel(UnitType model);                // the model option buttons
   bool ChooseLayout(bool old);  // the EEPROM layout, as identification sets it
+
+  // What the window showed and reported while the last command ran.
+  std::vector<ScriptedDialogs::Box> boxes;
+  std::vector<ErrorReporter::Report> reports;
 
  private:
   CommandOutcome Run(const std::function<CommandOutcome()>& command);

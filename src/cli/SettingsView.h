@@ -15,6 +15,7 @@ namespace zu10::cli {
 struct Item {
   std::string key;
   std::string value;
+  bool operator==(const Item&) const = default;
 };
 
 // The model, OldEEpromLayout, the three identification lines, then every

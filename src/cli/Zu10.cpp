@@ -5,6 +5,7 @@
 
 #include "Version.h"
 #include "cli/Commands.h"
+#include "cli/Interrupt.h"
 #include "codec/UnitModels.h"
 #include "errors/ErrorReporter.h"
 #include "files/TextFile.h"
@@ -15,16 +16,6 @@ namespace zu10::cli {
 std::string LinkSpecError(const std::string& spec) {
   std::string error;
   return ParseLinkSetting(spec, error) ? std::string() : error;
-}
-
-std::unique_ptr<Session> Context::NewSession(const std::string& link) {
-  return std::make_unique<Session>(dialogs, env.clock, env.makeDevice(link), env.err);
-}
-
-bool Context::Exists(const std::string& path) {
-  if (PathExists(path)) return true;
-  Say(path + ": no such file");
-  return false;
 }
 
 namespace {
@@ -38,14 +29,6 @@ class ReporterScope {
   }
   ~ReporterScope() { GlobalErrorHandlerDestroy(); }
 };
-
-// The models' short names, in alphabetical order.
-std::vector<std::string> ModelNames() {
-  std::vector<std::string> names;
-  for (const UnitModel& m : kUnitModels) names.push_back(m.name);
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 std::string LinkHelp() {
   return "the unit's link: " + LinkSettingForms() + " (default: ZU10_LINK, else auto)";
@@ -64,63 +47,112 @@ std::string LinkList() {
   return text;
 }
 
+const char* const kExitStatuses =
+    "Exit status: 0 done; 1 failed; 2 usage error; 3 verification found a difference; "
+    "4 no unit found or no answer; 5 the unit is now partly written (write it again). "
+    "diff: 0 same, 1 different, 2 trouble.\n"
+    "FILE may be - for standard input, -o - is standard output.";
+
 }  // namespace
 
 int Run(const std::vector<std::string>& args, Environment& env) {
   CLI::App app{
       "Reads, writes, verifies and tunes Lumacor-5 and Lumacor-10 paging transmitters, "
-      "and reports, shows, compares and makes their configuration files.",
+      "and reports, shows, compares, makes and changes their configuration files.",
       "zu10"};
   app.set_version_flag("--version", std::string("zu10 ") + kVersionText);
+  app.footer(LinkList() + kExitStatuses);
   app.require_subcommand(1);
   app.fallthrough();
   std::string link;
-  app.footer(LinkList());
   app.add_option("--link", link, LinkHelp())
       ->check(CLI::Validator([](std::string& s) { return LinkSpecError(s); }, "LINK"));
+  bool quiet = false;
+  std::string progress = "bar";
+  app.add_flag("--quiet", quiet, "show no progress bar");
+  app.add_option("--progress", progress,
+                 "bar (on standard error when it is a terminal, the default) or plain "
+                 "(percentages, for logs)")
+      ->check(CLI::IsMember({"bar", "plain"}));
 
+  Options options;
   std::string file, other, out;
-  std::optional<std::string> reportOut, model;
-  std::string layout = "current", mode;
-  bool json = false;
+  std::optional<std::string> reportOut;
+  std::string mode;
+  std::vector<std::string> changes;
+  std::vector<std::string> models;
+  for (const UnitModel& m : kUnitModels) models.push_back(m.name);
+  std::sort(models.begin(), models.end());
+  auto addModel = [&](CLI::App* command, const char* help) {
+    command->add_option("--model", options.model, help)->check(CLI::IsMember(models));
+  };
+  auto addForce = [&](CLI::App* command) {
+    command->add_flag("--force", options.force,
+                      "replace an existing file (a configuration file keeps its other sections)");
+  };
+  const char* fileModel = "LC5 or VI10, for a file whose extension is not .LC5 or .VI10";
 
-  auto* info =
-      app.add_subcommand("info", "connect, identify and print the three identification lines");
-  auto* read = app.add_subcommand("read", "read the unit and save its configuration to a file");
-  read->add_option("-o,--output", out, "the configuration file to write")->required();
+  auto* info = app.add_subcommand(
+      "info", "identify the unit: model, identification lines, layout, write lock");
+  info->add_flag("--json", options.json, "print one JSON object");
+  auto* read = app.add_subcommand("read", "read the unit and save its memories to a file");
+  read->add_option("-o,--output", out, "the configuration file to write, or -")->required();
+  addForce(read);
+  addModel(read, fileModel);
   auto* write =
       app.add_subcommand("write", "write a configuration file into the unit, then verify it");
-  write->add_option("FILE", file, "the configuration file (.LC5 or .VI10)")->required();
+  write->add_option("FILE", file, "the configuration file (.LC5 or .VI10), or -")->required();
+  addModel(write, fileModel);
   auto* verify = app.add_subcommand("verify", "verify that the unit holds a configuration file");
-  verify->add_option("FILE", file, "the configuration file (.LC5 or .VI10)")->required();
-  auto* tune =
-      app.add_subcommand("tune",
-                         "put the transmitter into a test modulation, or back to normal; a test "
-                         "modulation stays on after zu10 exits, until \"zu10 tune normal\"");
+  verify->add_option("FILE", file, "the configuration file (.LC5 or .VI10), or -")->required();
+  verify->add_flag("--json", options.json, "print one JSON object");
+  addModel(verify, fileModel);
+  auto* tune = app.add_subcommand(
+      "tune",
+      "put the transmitter into a test modulation, or back to normal; a test modulation stays "
+      "on after zu10 ends, until `zu10 tune normal`");
   tune->add_option("MODE", mode, "normal, 512, 1200, 2400, mark or space")
       ->required()
       ->check(CLI::IsMember(TuneModes()));
   bool identify = false;
   auto* list = app.add_subcommand(
       "list", "list every unit the link can see: link setting, serial number and port");
-  list->add_flag("--json", json, "print one JSON array");
+  list->add_flag("--json", options.json, "print one JSON array");
   list->add_flag("--identify", identify,
                  "also connect to each unit: model, identification lines, layout, write lock");
   auto* report = app.add_subcommand("report", "write the configuration report of a file");
-  report->add_option("FILE", file, "the configuration file")->required();
-  report->add_option("-o,--output", reportOut, "the report file (default: standard output)");
+  report->add_option("FILE", file, "the configuration file, or -")->required();
+  report->add_option("-o,--output", reportOut,
+                     "the report file (default: standard output, as UTF-8 with LF)");
+  addForce(report);
+  addModel(report, fileModel);
   auto* show = app.add_subcommand("show", "print every setting of a file by control name");
-  show->add_option("FILE", file, "the configuration file")->required();
-  show->add_flag("--json", json, "print one JSON object");
-  auto* diff = app.add_subcommand("diff", "print the settings in which two files differ");
-  diff->add_option("FILE_A", file, "the first configuration file")->required();
-  diff->add_option("FILE_B", other, "the second configuration file")->required();
+  show->add_option("FILE", file, "the configuration file, or -")->required();
+  show->add_flag("--json", options.json, "print one JSON object");
+  addModel(show, fileModel);
+  auto* diff = app.add_subcommand(
+      "diff", "print the settings, then the other bytes, in which two files differ");
+  diff->add_option("FILE_A", file, "the first configuration file, or -")->required();
+  diff->add_option("FILE_B", other, "the second configuration file, or -")->required();
+  diff->add_flag("--json", options.json, "print one JSON object");
   auto* make = app.add_subcommand("new", "write a configuration file holding the defaults");
-  make->add_option("-o,--output", out, "the configuration file to write")->required();
-  make->add_option("--model", model, "LC5 or VI10 (default: as the file name tells, else VI10)")
-      ->check(CLI::IsMember(ModelNames()));
-  make->add_option("--layout", layout, "the EEPROM layout: old or current (default current)")
+  make->add_option("-o,--output", out, "the configuration file to write, or -")->required();
+  addModel(make, "LC5 or VI10 (default: as the file name tells)");
+  make->add_option("--layout", options.layout,
+                   "the EEPROM layout: old or current (default current)")
       ->check(CLI::IsMember({"old", "current"}));
+  addForce(make);
+  auto* set = app.add_subcommand(
+      "set", "change settings of a configuration file: NAME=VALUE or NAME[ZONE]=VALUE");
+  set->add_option("FILE", file, "the configuration file")->required();
+  set->add_option("CHANGES", changes, "NAME=VALUE or NAME[ZONE]=VALUE (zones from 1)")
+      ->required();
+  addModel(set, fileModel);
+  auto* apply = app.add_subcommand(
+      "apply", "change settings of a configuration file as a JSON object of show --json's shape");
+  apply->add_option("FILE", file, "the configuration file")->required();
+  apply->add_option("CHANGES", other, "the JSON file of changes, or -")->required();
+  addModel(apply, fileModel);
 
   std::vector<const char*> argv = {"zu10"};
   for (const auto& a : args) argv.push_back(a.c_str());
@@ -130,25 +162,41 @@ int Run(const std::vector<std::string>& args, Environment& env) {
     return app.exit(e, env.out, env.err) == 0 ? kSuccess : kUsage;
   }
 
-  if (link.empty()) link = env.linkFromEnvironment;
+  // Only the commands that use a unit look at ZU10_LINK: a file command runs
+  // whatever it holds.
+  const bool usesUnit =
+      info->parsed() || read->parsed() || write->parsed() || verify->parsed() || tune->parsed() ||
+      list->parsed();
+  if (link.empty()) link = usesUnit ? env.linkFromEnvironment : "none";
   if (std::string error = LinkSpecError(link); !error.empty()) {
     env.err << "zu10: ZU10_LINK: " << error << '\n';
     return kUsage;
   }
+  if (!quiet) {
+    if (progress == "plain") {
+      options.progress = ProgressStyle::Plain;
+    } else if (env.errIsTerminal) {
+      options.progress = ProgressStyle::Bar;
+    }
+  }
 
-  Context c(env, link);
+  Context c(env, link, options);
   ReporterScope reporter(c.dialogs, env);
+  std::optional<InterruptScope> interrupts;
+  if (usesUnit) interrupts.emplace();
   try {
     if (info->parsed()) return Info(c);
     if (read->parsed()) return ReadUnit(c, out);
     if (write->parsed()) return WriteUnit(c, file);
     if (verify->parsed()) return VerifyUnit(c, file);
     if (tune->parsed()) return Tune(c, mode);
-    if (list->parsed()) return ListUnitsCommand(c, json, identify);
+    if (list->parsed()) return ListUnitsCommand(c, c.options.json, identify);
     if (report->parsed()) return ReportFile(c, file, reportOut);
-    if (show->parsed()) return ShowFile(c, file, json);
+    if (show->parsed()) return ShowFile(c, file);
     if (diff->parsed()) return DiffFiles(c, file, other);
-    if (make->parsed()) return NewFile(c, out, model, layout);
+    if (make->parsed()) return NewFile(c, out);
+    if (set->parsed()) return SetSettings(c, file, changes);
+    if (apply->parsed()) return ApplySettings(c, file, other);
   } catch (const std::exception& e) {
     c.Say(std::string("failed: ") + e.what());
     return kFailure;

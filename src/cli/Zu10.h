@@ -1,9 +1,9 @@
 // The command line tool `zu10`: unit and file commands over the same core as
-// the window. Exit status 0 on success, 1 when the unit or a file fails, 2 for
-// a usage error.
+// the window, with exit statuses that scripts can trust.
 #pragma once
 
 #include <functional>
+#include <istream>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -14,7 +14,16 @@
 
 namespace zu10::cli {
 
-enum ExitStatus { kSuccess = 0, kFailure = 1, kUsage = 2 };
+// What a run's exit status says. diff answers 0 when the files hold the
+// same configuration and 1 when they differ.
+enum ExitStatus {
+  kSuccess = 0,        // done: what was asked for exists complete
+  kFailure = 1,        // failed
+  kUsage = 2,          // usage error
+  kDifferent = 3,      // verification found a difference
+  kNoUnit = 4,         // no unit found, or the unit did not answer
+  kPartlyWritten = 5,  // the unit now holds an incomplete configuration
+};
 
 // The outside world of one run.
 struct Environment {
@@ -27,6 +36,10 @@ struct Environment {
   std::string linkFromEnvironment = "auto";
   // The error reporter's log file; empty for none.
   std::string logPath;
+  // Standard input, for inputs named "-"; null: none is offered.
+  std::istream* in = nullptr;
+  // Standard error is a terminal: transfers show a progress bar there.
+  bool errIsTerminal = false;
 };
 
 // Runs one command line (args without the program name).

@@ -8,20 +8,42 @@ namespace zu10 {
 ErrorReporter::ErrorReporter(Dialogs* dialogs, Clock* clock, std::string logPath)
     : dialogs_(dialogs), clock_(clock), logPath_(std::move(logPath)) {}
 
+void ErrorReporter::OpenLogFile() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path path(logPath_);
+  if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
+  // Only an ordinary file is appended to: opening a FIFO or a device would
+  // block or write where no log belongs.
+  const fs::file_status status = fs::status(path, ec);
+  if (fs::exists(status) && !fs::is_regular_file(status)) return;
+  logBytes_ = fs::exists(status) ? fs::file_size(path, ec) : 0;
+  if (ec) logBytes_ = 0;
+  if (logBytes_ > kLogLimit) RotateLogFile();
+  file_.open(logPath_, std::ios::app | std::ios::binary);
+}
+
+void ErrorReporter::RotateLogFile() {
+  if (file_.is_open()) file_.close();
+  std::error_code ec;
+  std::filesystem::rename(logPath_, logPath_ + ".1", ec);
+  if (!ec) logBytes_ = 0;
+}
+
 void ErrorReporter::write(const std::string& line) {
   lines_.push_back(line);
   if (!fileTried_) {
     fileTried_ = true;
-    if (!logPath_.empty()) {
-      std::error_code ec;
-      auto parent = std::filesystem::path(logPath_).parent_path();
-      if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-      file_.open(logPath_, std::ios::app);
-    }
+    if (!logPath_.empty()) OpenLogFile();
   }
-  if (file_.is_open()) {
-    file_ << line << "\n";
-    file_.flush();
+  if (!file_.is_open()) return;
+  file_ << line << "\n";
+  file_.flush();
+  logBytes_ += line.size() + 1;
+  // A long run (a wire trace) rotates as soon as the file passes the limit.
+  if (logBytes_ > kLogLimit) {
+    RotateLogFile();
+    file_.open(logPath_, std::ios::app | std::ios::binary);
   }
 }
 
@@ -76,7 +98,10 @@ void GlobalErrorHandlerDestroy() { g_reporter.reset(); }
 ErrorReporter& Reporter() { return g_reporter ? *g_reporter : Fallback(); }
 bool ReporterExists() { return g_reporter != nullptr; }
 
-std::string DefaultLogPath() { return UserDataFolder() + "/Ovix.dbg"; }
+std::string DefaultLogPath() {
+  const std::string folder = UserDataFolder();
+  return folder.empty() ? std::string() : folder + "/Ovix.dbg";
+}
 
 ErrorInfo CurrentError() {
   try {

@@ -4,9 +4,12 @@
 // hands them to the reporter with its module and procedure name. Event
 // handlers ask the user whether to retry the failing step; other procedures
 // report and end. Reports and trace lines go to a log file; a log file that
-// cannot be opened never stops the program.
+// cannot be opened never stops the program. The log file is kept small: once
+// it holds more than kLogLimit bytes it becomes "NAME.1" (replacing the older
+// one) and a new file is started.
 #pragma once
 
+#include <cstdint>
 #include <fstream>
 #include <functional>
 #include <stdexcept>
@@ -62,6 +65,8 @@ class ErrorReporter {
   // and writes it to the log file. Returns the line.
   std::string log(const std::string& message, bool withTime = true);
 
+  static constexpr std::uintmax_t kLogLimit = 1024 * 1024;
+
   // Wire and debug traces are written only when asked for.
   bool traceEnabled = true;
   const std::vector<Report>& reports() const { return reports_; }
@@ -74,11 +79,14 @@ class ErrorReporter {
 
  private:
   void write(const std::string& line);
+  void OpenLogFile();
+  void RotateLogFile();
   Dialogs* dialogs_;
   Clock* clock_;
   std::string logPath_;
   std::ofstream file_;
   bool fileTried_ = false;
+  std::uintmax_t logBytes_ = 0;  // size of the log file as far as this reporter knows
   std::vector<Report> reports_;
   std::vector<std::string> lines_;
 };
@@ -92,7 +100,8 @@ void GlobalErrorHandlerDestroy();
 ErrorReporter& Reporter();
 bool ReporterExists();
 
-// Default log file: Ovix.dbg in the per-user data folder.
+// Default log file: Ovix.dbg in the per-user data folder; empty (no log)
+// when there is no such folder.
 std::string DefaultLogPath();
 
 // Converts whatever was thrown into the reporter's error record.

@@ -1,6 +1,11 @@
 #include "ports/Clock.h"
 
 #include <clocale>
+#ifndef _WIN32
+#include <pwd.h>
+#include <unistd.h>
+#endif
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -42,9 +47,22 @@ SystemTime SystemClock::ExecutableModified() {
 }
 
 std::string UserDataFolder() {
-  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/ZU10-Zez";
-  if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/ZU10-Zez";
-  return ".";
+#ifdef _WIN32
+  if (const char* a = std::getenv("LOCALAPPDATA"); a && *a) return std::string(a) + "\\ZU10-Zez";
+  if (const char* a = std::getenv("APPDATA"); a && *a) return std::string(a) + "\\ZU10-Zez";
+  return "";
+#else
+  // Only absolute folders count: a relative one would put the data in
+  // whatever folder the program happens to be started from.
+  auto absolute = [](const char* p) { return p && p[0] == '/'; };
+  if (const char* x = std::getenv("XDG_DATA_HOME"); absolute(x)) return std::string(x) + "/ZU10-Zez";
+  if (const char* h = std::getenv("HOME"); absolute(h)) return std::string(h) + "/.local/share/ZU10-Zez";
+  // No usable HOME (a service, a cron job): the account's home folder.
+  if (const passwd* pw = getpwuid(getuid());
+      pw && absolute(pw->pw_dir) && std::string(pw->pw_dir) != "/")
+    return std::string(pw->pw_dir) + "/.local/share/ZU10-Zez";
+  return "";
+#endif
 }
 
 }  // namespace zu10

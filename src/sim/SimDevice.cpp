@@ -1,11 +1,23 @@
 #include "sim/SimDevice.h"
 
 #include <algorithm>
+#include <iostream>
 
 namespace zu10 {
 
 SimDevice::SimDevice(SimConfig config, std::string statePath)
-    : unit_(std::move(config)), statePath_(std::move(statePath)) {}
+    : onStateProblem([](const std::string& problem) {
+        std::cerr << "simulated unit: " << problem << '\n';
+      }),
+      unit_(std::move(config)),
+      statePath_(std::move(statePath)) {}
+
+void SimDevice::TellStateProblem(const std::string& problem) {
+  // The link opens and closes for every step: one word about the file is enough.
+  if (stateProblemTold_ || !onStateProblem) return;
+  stateProblemTold_ = true;
+  onStateProblem(problem);
+}
 
 SimDevice::~SimDevice() {
   if (open_) Close();
@@ -24,7 +36,9 @@ FT_STATUS SimDevice::OpenEx(const std::string& description, uint32_t flags) {
     return FT_DEVICE_NOT_FOUND;
   if (open_ || failCall == "OpenEx") return FT_DEVICE_NOT_OPENED;
   open_ = true;
-  if (!statePath_.empty()) unit_.LoadMemories(statePath_);
+  std::string problem;
+  if (!statePath_.empty() && !unit_.LoadMemories(statePath_, &problem) && !problem.empty())
+    TellStateProblem(problem);
   // The chip's input is emptied here, once at open, as every backend does:
   // whatever the unit sent before this open is not an answer. It is never
   // emptied before a command; an answer is whatever arrives next.
@@ -97,8 +111,10 @@ FT_STATUS SimDevice::Close() {
   calls.push_back("Close()");
   if (!open_) return FT_INVALID_HANDLE;
   open_ = false;
-  if (!statePath_.empty()) unit_.SaveMemories(statePath_);
-  return FT_OK;
+  std::string problem;
+  if (statePath_.empty() || unit_.SaveMemories(statePath_, &problem)) return FT_OK;
+  TellStateProblem(problem);
+  return FT_IO_ERROR;
 }
 
 }  // namespace zu10

@@ -4,6 +4,7 @@
 // wire pace on the same clock.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,12 +16,17 @@ namespace zu10 {
 class SimDevice : public FtDevice {
  public:
   // With a state path, the unit's memories are loaded from that file at each
-  // open and saved to it at each close, so they outlast the program.
+  // open and saved to it at each close, so they outlast the program; a close
+  // that cannot save them answers FT_IO_ERROR.
   explicit SimDevice(SimConfig config = {}, std::string statePath = "");
   ~SimDevice() override;
 
   SimUnit& unit() { return unit_; }
   bool isOpen() const { return open_; }
+
+  // Told when the state file cannot be loaded or saved; the default writes
+  // the line to standard error.
+  std::function<void(const std::string&)> onStateProblem;
 
   bool plugged = true;             // false: not found, and an open link fails like a lost device
   std::vector<std::string> calls;  // the set-up calls made (OpenEx to SetChars, Close)
@@ -40,10 +46,12 @@ class SimDevice : public FtDevice {
 
  private:
   FT_STATUS Setup(const std::string& call);
+  void TellStateProblem(const std::string& problem);
 
   SimUnit unit_;
   std::string statePath_;
   bool open_ = false;
+  bool stateProblemTold_ = false;
   uint64_t nowUs_ = 0;
   uint32_t readTimeoutMs_ = 0;
 };

@@ -1,6 +1,10 @@
 #include "sim/SimUnit.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "codec/Image.h"
@@ -40,10 +44,18 @@ void SimUnit::ResetMemories() {
   persistent[2] = 20382 >> 8;
 }
 
-bool SimUnit::LoadMemories(const std::string& path) {
+bool SimUnit::LoadMemories(const std::string& path, std::string* error) {
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return false;
+  auto fail = [&](const std::string& reason) {
+    if (error) *error = "cannot load its memories from " + path + ": " + reason;
+    return false;
+  };
+  if (!std::filesystem::is_regular_file(path, ec)) return fail("not an ordinary file");
   std::ifstream in(path, std::ios::binary);
+  if (!in) return fail(std::strerror(errno));
   std::array<char, 512 + 64 + 4096> bytes{};
-  if (!in || !in.read(bytes.data(), bytes.size())) return false;
+  if (!in.read(bytes.data(), bytes.size())) return fail("the file is too short");
   auto at = reinterpret_cast<const uint8_t*>(bytes.data());
   std::copy_n(at, eeprom.size(), eeprom.begin());
   std::copy_n(at + eeprom.size(), persistent.size(), persistent.begin());
@@ -51,16 +63,28 @@ bool SimUnit::LoadMemories(const std::string& path) {
   return true;
 }
 
-bool SimUnit::SaveMemories(const std::string& path) const {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  auto write = [&](const auto& memory) {
-    out.write(reinterpret_cast<const char*>(memory.data()),
-              static_cast<std::streamsize>(memory.size()));
-  };
-  write(eeprom);
-  write(persistent);
-  write(store);
-  return static_cast<bool>(out);
+bool SimUnit::SaveMemories(const std::string& path, std::string* error) const {
+  const std::string temporary = path + ".new";
+  std::string reason;
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    if (!out) reason = std::strerror(errno);
+    auto write = [&](const auto& memory) {
+      out.write(reinterpret_cast<const char*>(memory.data()),
+                static_cast<std::streamsize>(memory.size()));
+    };
+    write(eeprom);
+    write(persistent);
+    write(store);
+    out.flush();
+    if (reason.empty() && !out) reason = "the file could not be written whole";
+  }
+  if (reason.empty() && std::rename(temporary.c_str(), path.c_str()) != 0)
+    reason = std::strerror(errno);
+  if (reason.empty()) return true;
+  std::remove(temporary.c_str());
+  if (error) *error = "cannot save its memories to " + path + ": " + reason;
+  return false;
 }
 
 std::array<std::string, 3> SimUnit::Identity() const {
@@ -84,6 +108,12 @@ void SimUnit::Say(const std::string& bytes, uint64_t atUs) {
 
 void SimUnit::Receive(uint8_t byte, uint64_t atUs) {
   received.push_back(byte);
+  const uint64_t quietUs = atUs - std::min(atUs, std::max(lastInUs_, lastReadyUs_));
+  lastInUs_ = atUs;
+  if (packetsDone_ < packetsExpected_ && quietUs > kTransferTimeoutUs) {
+    packetsExpected_ = 0;
+    packet_.clear();
+  }
   if (packetsDone_ < packetsExpected_) {
     packet_.push_back(byte);
     if (packet_.size() == kPacket) PacketComplete(atUs);

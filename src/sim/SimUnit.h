@@ -45,6 +45,10 @@ class SimUnit {
  public:
   static constexpr uint8_t kProbe = 0x14, kPresent = 0x11, kAck = 0x06, kNak = 0x15;
   static constexpr int kPacket = 64;
+  // A write whose next byte does not come within this time is abandoned, and
+  // the unit waits for a command again, as a real unit does when the host
+  // goes away in the middle of a transfer.
+  static constexpr uint64_t kTransferTimeoutUs = 3000000;
 
   explicit SimUnit(SimConfig config = {});
 
@@ -60,9 +64,11 @@ class SimUnit {
   std::array<std::string, 3> Identity() const;
   // The three memories as one file: main EEPROM, persistent region, store,
   // raw bytes in this order. Load answers false (memories unchanged) when the
-  // file is missing or short.
-  bool LoadMemories(const std::string& path);
-  bool SaveMemories(const std::string& path) const;
+  // file is missing or short; a file that is there but cannot be used is
+  // told in error. Save replaces the file whole (written beside it, then
+  // renamed) and answers false, with the reason in error, when it cannot.
+  bool LoadMemories(const std::string& path, std::string* error = nullptr);
+  bool SaveMemories(const std::string& path, std::string* error = nullptr) const;
   // Factory contents: a blank call in every store slot, the rest zeros, with
   // the layout marker and fill of the current layout.
   void ResetMemories();
@@ -103,6 +109,7 @@ class SimUnit {
   int packetsExpected_ = 0;
   int packetsDone_ = 0;
   std::vector<uint8_t> packet_;
+  uint64_t lastInUs_ = 0;  // when the last byte from the host arrived
 };
 
 }  // namespace zu10

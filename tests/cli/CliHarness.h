@@ -68,6 +68,7 @@ class CliTest : public ::testing::Test {
   CliResult Run(const std::vector<std::string>& args,
                 const std::string& linkFromEnvironment = "sim") {
     std::ostringstream out, err;
+    std::istringstream in(input);
     cli::Environment env{out,
                          err,
                          clock,
@@ -78,7 +79,8 @@ class CliTest : public ::testing::Test {
                            return MakeDevice(spec);
                          },
                          linkFromEnvironment,
-                         ""};
+                         "",
+                         &in};
     int status = cli::Run(args, env);
     return {status, out.str(), err.str()};
   }
@@ -119,6 +121,7 @@ class CliTest : public ::testing::Test {
 
   FixedClock clock;
   TempDir temp;
+  std::string input;  // standard input of the next runs
   std::unique_ptr<SimDevice> unit = std::make_unique<SimDevice>(Unit(SimModel::VI10));
   std::vector<std::string> links;  // every link setting asked for
 };

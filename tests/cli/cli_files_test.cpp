@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "CliHarness.h"
+#include "cli/TextOut.h"
 #include "codec/Settings.h"
 
 namespace zu10::test {
@@ -35,11 +36,14 @@ TEST_F(CliFiles, NewTakesTheModelFromTheOptionOrTheName) {
       {{"--model", "LC5"}, "c.LC5", "LC5", false},
       {{"--layout", "old"}, "d.VI10", "VI10", true},
       {{"--model", "LC5", "--layout", "old"}, "e.LC5", "LC5", true},
-      {{}, "f.txt", "VI10", false},
+      {{"--model", "VI10"}, "f.txt", "VI10", false},
+      {{"--model", "LC5"}, "g.lc5", "LC5", false},
   };
   for (const auto& c : cases) {
     std::string path = Config(c.name, {}, c.options);
-    CliResult r = Run({"show", path, "--json"});
+    std::vector<std::string> show = {"show", path, "--json"};
+    if (c.name == "g.lc5") show.insert(show.end(), {"--model", "LC5"});
+    CliResult r = Run(show);
     ASSERT_EQ(r.status, 0) << c.name << r.err;
     auto j = nlohmann::json::parse(r.out);
     EXPECT_EQ(j["model"], c.model) << c.name;
@@ -116,7 +120,7 @@ TEST_F(CliFiles, DiffListsTheSettingsThatDiffer) {
   EXPECT_EQ(same.status, 0);
   EXPECT_EQ(same.out, "");
   CliResult r = Run({"diff", a, b});
-  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_EQ(r.out, "--- " + a + "\n+++ " + b +
                        "\n-txtNORIC[4] = 0105608\n+txtNORIC[4] = 0200000\n"
                        "-chkBtyEnable = 1\n+chkBtyEnable = 0\n");
@@ -125,20 +129,27 @@ TEST_F(CliFiles, DiffListsTheSettingsThatDiffer) {
   EXPECT_EQ(Lines(models.out).at(3), "+model = LC5");
 }
 
-TEST_F(CliFiles, ReportGoesToTheFileOrToStandardOutputByteForByte) {
-  std::string path = Config("site.VI10", [](frmMain& f) { f.chkPocsInv.setValue(1); });
+// The report file is the window's (Windows-1252, CR LF); standard output gets
+// the same text as UTF-8 with LF.
+TEST_F(CliFiles, ReportGoesToTheFileOrToStandardOutputAsText) {
+  std::string path = Config("site.VI10", [](frmMain& f) {
+    f.chkPocsInv.setValue(1);
+    f.txtSrvMsg.setText("Caf\xC3\xA9 \xC2\xB0");
+  });
   std::string out = temp.Path("site.txt");
   CliResult toFile = Run({"report", path, "-o", out});
   ASSERT_EQ(toFile.status, 0) << toFile.err;
   CliResult toStdout = Run({"report", path});
   ASSERT_EQ(toStdout.status, 0) << toStdout.err;
-  EXPECT_EQ(toStdout.out, ReadWholeFile(out));
-  EXPECT_EQ(toStdout.out.rfind("===============================\r\n"
-                               "Lumacor-10 Configuration Report\r\n",
-                               0),
+  const std::string file = ReadWholeFile(out);
+  EXPECT_EQ(file.rfind("===============================\r\nLumacor-10 Configuration Report\r\n", 0),
             0u);
-  EXPECT_NE(toStdout.out.find("\r\n  Configuration File:   site.VI10\r\n"), std::string::npos);
-  EXPECT_NE(toStdout.out.find("\r\n      POCSAG IS INVERTED\r\n"), std::string::npos);
+  EXPECT_NE(file.find("'Caf\xE9 \xB0'\r\n"), std::string::npos);
+  EXPECT_EQ(toStdout.out, cli::ReportForStandardOutput(file));
+  EXPECT_EQ(toStdout.out.find('\r'), std::string::npos);
+  EXPECT_NE(toStdout.out.find("\n  Configuration File:   site.VI10\n"), std::string::npos);
+  EXPECT_NE(toStdout.out.find("'Caf\xC3\xA9 \xC2\xB0'\n"), std::string::npos);
+  EXPECT_EQ(Run({"report", path, "-o", "-"}).out, toStdout.out);
   EXPECT_EQ(temp.Entries(), 2u);  // the file and its report: no temporary left behind
 }
 
@@ -157,16 +168,15 @@ TEST_F(CliFiles, FilesThatCannotBeLoadedFailEveryCommand) {
         {"show", path}, {"show", path, "--json"}, {"report", path}, {"diff", good, path}};
     for (const auto& args : commands) {
       CliResult r = Run(args);
-      EXPECT_EQ(r.status, 1) << name << " " << args[0];
+      EXPECT_EQ(r.status, args[0] == "diff" ? 2 : 1) << name << " " << args[0];
       EXPECT_EQ(r.out, "") << name << " " << args[0];
-      EXPECT_NE(r.err.find("ZU10-Zez: The configuration file \"" + path + "\" cannot be opened"),
-                std::string::npos)
-          << r.err;
+      EXPECT_EQ(r.err.rfind("zu10: " + path + ": ", 0), 0u) << r.err;
+      EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     }
   }
   CliResult missing = Run({"show", temp.Path("none.VI10")});
   EXPECT_EQ(missing.status, 1);
-  EXPECT_EQ(missing.err, "zu10: " + temp.Path("none.VI10") + ": no such file\n");
+  EXPECT_EQ(missing.err, "zu10: " + temp.Path("none.VI10") + ": No such file or directory\n");
 }
 
 }  // namespace

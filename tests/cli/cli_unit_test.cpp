@@ -4,7 +4,10 @@
 #include <fstream>
 #include <set>
 
+#include <nlohmann/json.hpp>
+
 #include "CliHarness.h"
+#include "cli/Interrupt.h"
 
 namespace zu10::test {
 namespace {
@@ -26,14 +29,34 @@ std::vector<uint8_t> Bytes(std::initializer_list<int> list) {
   return std::vector<uint8_t>(list.begin(), list.end());
 }
 
-TEST_F(CliUnit, InfoPrintsTheThreeIdentificationLines) {
-  for (SimModel model : {SimModel::LC5, SimModel::VI10}) {
-    SimDevice& sim = Plug(Unit(model));
+// The identification lines, then the model, the layout and the write lock;
+// --json gives the same as one object.
+TEST_F(CliUnit, InfoTellsTheLinesModelLayoutAndWriteLock) {
+  struct Case {
+    SimModel model;
+    bool old, locked;
+    std::string tail;
+  };
+  const std::vector<Case> cases = {
+      {SimModel::LC5, false, false, "model: LC5\nlayout: current\nwrite-locked: no\n"},
+      {SimModel::VI10, true, true, "model: VI10\nlayout: old\nwrite-locked: yes\n"},
+  };
+  for (const Case& c : cases) {
+    SimConfig config = Unit(c.model, c.old);
+    config.writeLocked = c.locked;
+    SimDevice& sim = Plug(config);
     CliResult r = Run({"info"});
     EXPECT_EQ(r.status, 0) << r.err;
     auto id = sim.unit().Identity();
-    EXPECT_EQ(r.out, id[0] + "\n" + id[1] + "\n" + id[2] + "\n");
+    EXPECT_EQ(r.out, id[0] + "\n" + id[1] + "\n" + id[2] + "\n" + c.tail);
     EXPECT_EQ(sim.unit().received, Bytes({0x14, 'v'}));
+    CliResult j = Run({"info", "--json"});
+    ASSERT_EQ(j.status, 0) << j.err;
+    auto json = nlohmann::json::parse(j.out);
+    EXPECT_EQ(json["model"], c.model == SimModel::LC5 ? "LC5" : "VI10");
+    EXPECT_EQ(json["lines"], nlohmann::json(std::vector<std::string>(id.begin(), id.end())));
+    EXPECT_EQ(json["layout"], c.old ? "old" : "current");
+    EXPECT_EQ(json["writeLocked"], c.locked);
   }
 }
 
@@ -57,7 +80,7 @@ TEST_F(CliUnit, WriteReadBackAndWriteAgainKeepEveryTransferredByte) {
     SimDevice& first = Plug(Unit(c.model, c.oldLayout));
     CliResult w = Run({"write", file});
     ASSERT_EQ(w.status, 0) << w.err;
-    EXPECT_EQ(w.err, "ZU10-Zez: EEprom and Store contents verified correctly\n");
+    EXPECT_EQ(w.err, "");
     CliResult r = Run({"read", "-o", back});
     ASSERT_EQ(r.status, 0) << r.err;
 
@@ -97,74 +120,69 @@ TEST_F(CliUnit, VerifyAgreesOnlyWithWhatTheUnitHolds) {
   CliResult same = Run({"verify", site});
   EXPECT_EQ(same.status, 0) << same.err;
   CliResult other = Run({"verify", plain});
-  EXPECT_EQ(other.status, 1);
-  EXPECT_NE(other.err.find("ZU10-Zez: Failure on verification"), std::string::npos);
+  EXPECT_EQ(other.status, 3);
+  EXPECT_EQ(other.err, "zu10: the unit on the link sim does not hold " + plain + "\n");
+  for (const auto& [file, same] : {std::pair{site, true}, std::pair{plain, false}}) {
+    CliResult j = Run({"verify", file, "--json"});
+    EXPECT_EQ(j.status, same ? 0 : 3);
+    auto json = nlohmann::json::parse(j.out);
+    EXPECT_EQ(json["same"], same);
+    EXPECT_EQ(json["differing"].empty(), same) << j.out;
+  }
 }
 
-TEST_F(CliUnit, FailuresExitWithOneAndTellWhy) {
+// Each failure exits with its own status and says why; nothing is left
+// behind and the unit keeps its memories unless a write had begun.
+TEST_F(CliUnit, FailuresExitWithTheirStatusAndTellWhy) {
   struct Case {
     std::string name;
+    int status;
     std::function<void(SimDevice&)> fault;
     std::vector<std::string> args;  // "{file}": a good VI10 file, "{out}": a new file
-    std::string message;
-    bool onlyIdentified;  // the unit was sent nothing beyond the probe and "v"
+    std::string message;  // the whole of standard error
+    int sent;             // 1: the unit was sent only the probe and "v"; 2: nothing
   };
   const std::vector<Case> cases = {
-      {"no device",
-       [](SimDevice&) {},
-       {"--link", "none", "info"},
-       "ZU10-Zez: Unable to find device\n",
-       false},
-      {"unplugged",
-       [](SimDevice& d) { d.plugged = false; },
-       {"info"},
-       "ZU10-Zez: Unable to find device\n",
-       false},
-      {"silent unit",
-       [](SimDevice& d) { d.unit().config.faults.noProbeAnswer = true; },
-       {"info"},
-       "ZU10-Zez: The unit did not answer. Please check that it is switched on and connected.\n",
-       false},
-      {"foreign unit",
-       [](SimDevice& d) { d.unit().config.faults.foreignIdentity = true; },
+      {"no device", 4, [](SimDevice&) {}, {"--link", "none", "info"},
+       "zu10: no unit found on the link none\n", 0},
+      {"unplugged", 4, [](SimDevice& d) { d.plugged = false; }, {"info"},
+       "zu10: no unit found on the link sim\n", 0},
+      {"silent unit", 4, [](SimDevice& d) { d.unit().config.faults.noProbeAnswer = true; },
+       {"info"}, "zu10: the unit on the link sim did not answer the presence probe\n", 0},
+      {"foreign unit", 1, [](SimDevice& d) { d.unit().config.faults.foreignIdentity = true; },
        {"read", "-o", "{out}"},
-       "ZU10-Zez: Lumacor returned incorrect or missing version",
-       false},
-      {"wrong check value",
+       "zu10: the unit on the link sim sent no identification of a known model\n", 0},
+      {"wrong check value", 1,
        [](SimDevice& d) { d.unit().config.faults.badCheck = SimBlock::Main; },
        {"read", "-o", "{out}"},
-       "Communications Error: CRC failure while getting EEprom, please retry the operation "
-       "Nothing was changed.\n",
-       false},
-      {"unit stops",
-       [](SimDevice& d) { d.unit().config.faults.stopAfter = 100; },
+       "zu10: the unit on the link sim sent the EEprom block with a wrong check value\n", 0},
+      {"unit stops", 1, [](SimDevice& d) { d.unit().config.faults.stopAfter = 100; },
        {"read", "-o", "{out}"},
-       "Communications Error: Comms failure while getting EEprom(s)",
-       false},
-      {"refused packet",
-       [](SimDevice& d) { d.unit().config.faults.refusePacket = 3; },
+       "zu10: the unit on the link sim stopped answering in the EEprom block\n", 0},
+      {"refused packet", 5, [](SimDevice& d) { d.unit().config.faults.refusePacket = 3; },
        {"write", "{file}"},
-       "ZU10-Zez: Missing/bad response while putting EEprom The unit now holds an incomplete "
-       "configuration and must be written again.\n",
-       false},
-      {"other model",
-       [](SimDevice& d) { d.unit().config.model = SimModel::LC5; },
+       "zu10: the unit on the link sim refused packet 3; it now holds an incomplete "
+       "configuration: write it again\n",
+       0},
+      {"other model", 1, [](SimDevice& d) { d.unit().config.model = SimModel::LC5; },
        {"write", "{file}"},
-       "names the VI10 model but the unit is a LC5",
-       true},
-      {"other model to read",
-       [](SimDevice& d) { d.unit().config.model = SimModel::LC5; },
+       "zu10: {file} holds a VI10 configuration but the unit is a LC5; refused before any "
+       "transfer\n",
+       1},
+      {"other model to read", 1, [](SimDevice& d) { d.unit().config.model = SimModel::LC5; },
        {"read", "-o", "{out}"},
-       "names the VI10 model but the unit is a LC5",
-       true},
-      {"write-locked",
-       [](SimDevice& d) { d.unit().config.writeLocked = true; },
-       {"write", "{file}"},
-       "zu10: the unit is write-locked",
-       true},
-      {"bad file", [](SimDevice&) {}, {"write", "{bad}"}, "bad.VI10", true},
-      {"bad file to verify", [](SimDevice&) {}, {"verify", "{bad}"}, "bad.VI10", true},
-      {"missing file", [](SimDevice&) {}, {"verify", "{missing}"}, "no such file\n", false},
+       "zu10: {out} holds a VI10 configuration but the unit is a LC5; refused before any "
+       "transfer\n",
+       1},
+      {"write-locked", 1, [](SimDevice& d) { d.unit().config.writeLocked = true; },
+       {"write", "{file}"}, "zu10: the unit on the link sim is write-locked: it takes no write\n",
+       1},
+      {"bad file", 1, [](SimDevice&) {}, {"write", "{bad}"},
+       "zu10: {bad}: the contents of \"EEprom\" hold 4 characters where 1024 are needed\n", 2},
+      {"bad file to verify", 1, [](SimDevice&) {}, {"verify", "{bad}"},
+       "zu10: {bad}: the contents of \"EEprom\" hold 4 characters where 1024 are needed\n", 2},
+      {"missing file", 1, [](SimDevice&) {}, {"verify", "{missing}"},
+       "zu10: {missing}: No such file or directory\n", 2},
   };
   std::string file = Config("site.VI10", SiteEdits);
   std::string bad = temp.Path("bad.VI10");
@@ -184,11 +202,18 @@ TEST_F(CliUnit, FailuresExitWithOneAndTellWhy) {
       args.push_back(a);
     }
     CliResult r = Run(args);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(r.status, c.status);
+    std::string message = c.message;
+    for (const auto& [mark, path] : std::vector<std::pair<std::string, std::string>>{
+             {"{file}", file}, {"{out}", out}, {"{bad}", bad}, {"{missing}", temp.Path("missing.VI10")}})
+      if (auto at = message.find(mark); at != std::string::npos) message.replace(at, mark.size(), path);
+    EXPECT_EQ(r.err, message);
     EXPECT_FALSE(std::filesystem::exists(out));
-    if (c.onlyIdentified) {
+    if (c.sent == 1) {
       EXPECT_EQ(sim.unit().received, Bytes({0x14, 'v'}));
+    }
+    if (c.sent == 2) {
+      EXPECT_TRUE(sim.unit().received.empty());
     }
     if (c.name != "refused packet") {
       EXPECT_EQ(sim.unit().eeprom, before);
@@ -230,6 +255,148 @@ TEST_F(CliUnit, TuneSendsTheButtonsDigit) {
     CliResult r = Run({"tune", mode});
     EXPECT_EQ(r.status, 0) << mode << r.err;
     EXPECT_EQ(sim.unit().received, sent) << mode;
+  }
+}
+
+}  // namespace
+}  // namespace zu10::test
+
+namespace zu10::test {
+namespace {
+
+// A simulated unit during whose transfer Ctrl-C is pressed: after the host
+// has sent (or read) a number of bytes of the transfer.
+class InterruptedSim : public SimDevice {
+ public:
+  InterruptedSim(SimConfig config, std::size_t sentBytes, std::size_t readBytes)
+      : SimDevice(std::move(config)), sentBytes_(sentBytes), readBytes_(readBytes) {}
+  FT_STATUS Write(const void* b, uint32_t n, uint32_t* w) override {
+    if (unit().received.size() >= sentBytes_) cli::Interrupt();
+    return SimDevice::Write(b, n, w);
+  }
+  FT_STATUS Read(void* b, uint32_t n, uint32_t* r) override {
+    FT_STATUS s = SimDevice::Read(b, n, r);
+    if (r && (readSoFar_ += *r) >= readBytes_) cli::Interrupt();
+    return s;
+  }
+
+ private:
+  std::size_t sentBytes_, readBytes_, readSoFar_ = 0;
+};
+
+// Ctrl-C during a write stops after the packet being sent, says the unit is
+// partly written and exits 5; during a read nothing is written.
+TEST_F(CliUnit, InterruptedTransfersStopCleanly) {
+  std::string file = Config("site.VI10", SiteEdits);
+  unit = std::make_unique<InterruptedSim>(Unit(SimModel::VI10), 1000, SIZE_MAX);
+  CliResult w = Run({"write", file});
+  EXPECT_EQ(w.status, 5);
+  EXPECT_EQ(w.err,
+            "zu10: interrupted: the unit now holds an incomplete configuration; write it again\n");
+  const std::size_t sent = unit->unit().received.size();
+  // Probe and "v" of the connection, "v" and "!" of the write, then whole packets only.
+  EXPECT_EQ((sent - 4) % 64, 0u) << sent;
+  EXPECT_GT(sent, 1000u);
+  EXPECT_LT(sent, 1000u + 64);
+
+  const std::string out = temp.Path("out.VI10");
+  unit = std::make_unique<InterruptedSim>(Unit(SimModel::VI10), SIZE_MAX, 2000);
+  CliResult r = Run({"read", "-o", out});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "zu10: interrupted: nothing was written\n");
+  EXPECT_FALSE(std::filesystem::exists(out));
+  cli::ClearInterrupt();
+}
+
+}  // namespace
+}  // namespace zu10::test
+
+namespace zu10::test {
+namespace {
+
+class CliBackup : public CliTest {
+ protected:
+  static bool SameTransferred(const SimUnit& a, const SimUnit& b, bool old) {
+    const std::size_t main = old ? 512 : 448, store = old ? 4096 : 3840;
+    return std::equal(a.eeprom.begin(), a.eeprom.begin() + main, b.eeprom.begin()) &&
+           std::equal(a.store.begin(), a.store.begin() + store, b.store.begin());
+  }
+};
+
+// A unit whose memories hold values the window cannot show (a garbled block)
+// is backed up and restored into a second unit byte for byte, with a warning
+// that names those settings; show still shows the rest.
+TEST_F(CliBackup, GarbledUnitMovesToASecondUnitByteForByte) {
+  SimDevice& first = Plug(Unit(SimModel::VI10));
+  // Zone 1's NO and NC repeat times: 30 s less the duplicates' 750 ms, with
+  // a top byte that makes the four-byte values negative.
+  for (int at : {10, 50}) {
+    first.unit().eeprom[at] = 29250 & 255;
+    first.unit().eeprom[at + 1] = 29250 >> 8;
+    first.unit().eeprom[at + 3] = at == 10 ? 0xFF : 0xC0;
+  }
+  first.unit().store[3000] = 0x5A;  // a byte that no setting reads
+  const std::string back = temp.Path("back.VI10");
+  CliResult r = Run({"read", "-o", back});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err,
+            "zu10: warning: the unit on the link sim: 2 values cannot be shown as stored: "
+            "lstNORepTime[1], lstNCRepTime[1]; the memories are kept byte for byte\n");
+  ConfigContent saved = Content(back);
+  EXPECT_TRUE(std::equal(saved.eeprom.begin(), saved.eeprom.begin() + 448, first.unit().eeprom.begin()));
+  EXPECT_TRUE(std::equal(saved.store.begin(), saved.store.begin() + 3840, first.unit().store.begin()));
+
+  const SimUnit original = first.unit();
+  SimDevice& second = Plug(Unit(SimModel::VI10));
+  CliResult w = Run({"write", back});
+  ASSERT_EQ(w.status, 0) << w.err;
+  EXPECT_TRUE(SameTransferred(original, second.unit(), false));
+
+  CliResult shown = Run({"show", back});
+  EXPECT_EQ(shown.status, 0);
+  EXPECT_NE(shown.out.find("lstMode[10] = Normal Zone (0)\n"), std::string::npos);
+  EXPECT_EQ(shown.err, "zu10: warning: " + back +
+                           ": 2 values cannot be shown as stored: lstNORepTime[1], "
+                           "lstNCRepTime[1]\n");
+}
+
+// For a file the window can show, zu10 write sends what the window's Open
+// and Write send, then verifies.
+TEST_F(CliBackup, WriteSendsWhatTheWindowsOpenAndWriteSend) {
+  struct Case {
+    SimModel model;
+    bool old;
+    std::string name;
+  };
+  for (const Case& c : {Case{SimModel::VI10, false, "site.VI10"}, Case{SimModel::LC5, false, "site.LC5"},
+                        Case{SimModel::VI10, true, "old.VI10"}}) {
+    SCOPED_TRACE(c.name);
+    std::string file = Config(c.name, SiteEdits, {"--layout", c.old ? "old" : "current"});
+    SimDevice& byWindow = Plug(Unit(c.model, c.old));
+    {
+      std::ostringstream err;
+      cli::CliDialogs dialogs(err);
+      GlobalErrorHandlerCreate(&dialogs, &clock, "");
+      {
+        cli::Session s(dialogs, clock, std::make_unique<LentDevice>(byWindow), err);
+        ASSERT_TRUE(s.Connect().done());
+        ASSERT_TRUE(s.Open(file).done());
+        ASSERT_TRUE(s.Write().done());
+      }
+      GlobalErrorHandlerDestroy();
+    }
+    const std::vector<uint8_t> windowSent = byWindow.unit().received;  // before Plug drops it
+    const SimUnit windowUnit = byWindow.unit();
+    SimDevice& byTool = Plug(Unit(c.model, c.old));
+    CliResult r = Run({"write", file});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<uint8_t>& toolSent = byTool.unit().received;
+    ASSERT_GT(toolSent.size(), windowSent.size());
+    EXPECT_TRUE(std::equal(windowSent.begin(), windowSent.end(), toolSent.begin()));
+    EXPECT_EQ(std::vector<uint8_t>(toolSent.begin() + static_cast<std::ptrdiff_t>(windowSent.size()),
+                                   toolSent.end()),
+              Bytes({'v', '#'}));
+    EXPECT_TRUE(SameTransferred(windowUnit, byTool.unit(), c.old));
   }
 }
 

@@ -24,6 +24,16 @@ TEST_F(CliUsage, BadCommandLinesExitWithTwoAndTouchNoUnit) {
       {"new", "-o", "x.VI10", "--model", "VI5"},
       {"new", "-o", "x.VI10", "--layout", "middle"},
       {"new", "-o", "x.LC5", "--model", "VI10"},
+      {"new", "-o", "x.txt"},
+      {"new", "-o", "x.lc5"},
+      {"new", "-o", ""},
+      {"read", "-o", ""},
+      {"read", "-o", "x.txt"},
+      {"report", "a.VI10", "-o", ""},
+      {"write", ""},
+      {"set", "a.VI10"},
+      {"apply", "a.VI10"},
+      {"diff", "-", "-"},
   };
   for (const auto& args : cases) {
     std::string line;
@@ -63,10 +73,10 @@ TEST_F(CliUsage, LinkOptionWinsOverTheEnvironment) {
   };
   const std::vector<Case> cases = {
       {"sim", {"info"}, "sim", 0},
-      {"none", {"info"}, "none", 1},
+      {"none", {"info"}, "none", 4},
       {"none", {"--link", "sim", "info"}, "sim", 0},
-      {"sim", {"--link", "none", "info"}, "none", 1},
-      {"sim", {"info", "--link", "none"}, "none", 1},
+      {"sim", {"--link", "none", "info"}, "none", 4},
+      {"sim", {"info", "--link", "none"}, "none", 4},
       {"sim:model=LC5", {"info"}, "sim:model=LC5", 0},
   };
   for (const auto& c : cases) {
@@ -84,16 +94,70 @@ TEST_F(CliUsage, UnknownLinkInTheEnvironmentIsAUsageError) {
   EXPECT_TRUE(links.empty());
 }
 
-TEST(CliDialogsTest, BoxDetailsAreIndentedBelowTheBoxAndChoicesCancelled) {
+TEST(CliDialogsTest, BoxesAndTheirDetailsAreKeptSilentlyAndChoicesCancelled) {
   std::ostringstream err;
   cli::CliDialogs dialogs(err);
   EXPECT_EQ(dialogs.DetailedMsgBox("Unable to find device", Buttons::OK, Icon::None, "ZU10-Zez",
                                    "ftdi: no chip\n  plug it in\n"),
             Answer::OK);
-  EXPECT_EQ(err.str(), "ZU10-Zez: Unable to find device\n  ftdi: no chip\n    plug it in\n");
+  EXPECT_EQ(err.str(), "");
   ASSERT_EQ(dialogs.boxes.size(), 1u);
   EXPECT_EQ(dialogs.boxes[0].details, "ftdi: no chip\n  plug it in\n");
   EXPECT_EQ(dialogs.ChooseItem("ZU10-Zez", "Choose", {"A1", "B2"}), std::nullopt);
+}
+
+// The manual page and the bash completion know every command and option
+// that --help lists, and the manual gives the exit statuses.
+TEST_F(CliUsage, ManualPageAndCompletionCoverTheHelp) {
+  const std::string manual = ReadWholeFile(ZU10_PACKAGING "/zu10.1");
+  const std::string completion = ReadWholeFile(ZU10_PACKAGING "/zu10.bash-completion");
+  CliResult help = Run({"--help"});
+  std::istringstream lines(help.out);
+  std::vector<std::string> commands;
+  bool inCommands = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("Subcommands:", 0) == 0 || line.rfind("SUBCOMMANDS:", 0) == 0) {
+      inCommands = true;
+      continue;
+    }
+    if (inCommands && line.size() > 2 && line[0] == ' ') {
+      std::istringstream words(line);
+      std::string word;
+      words >> word;
+      commands.push_back(word);
+    } else if (inCommands && !line.empty()) {
+      inCommands = false;
+    }
+  }
+  EXPECT_EQ(commands.size(), 12u) << help.out;
+  int optionsSeen = 0;
+  for (const std::string& command : commands) {
+    EXPECT_TRUE(manual.find("\n.B " + command + "\n") != std::string::npos ||
+                manual.find("\n.BI \"" + command + " ") != std::string::npos)
+        << command;
+    EXPECT_TRUE(completion.find(" " + command) != std::string::npos ||
+                completion.find(command + " ") != std::string::npos)
+        << command;
+    CliResult sub = Run({command, "--help"});
+    std::istringstream options(sub.out);
+    for (std::string line; std::getline(options, line);) {
+      if (line.rfind("  -", 0) != 0) continue;
+      std::istringstream names(line.substr(0, line.find("  ", 2)));
+      for (std::string word; std::getline(names, word, ',');) {
+        word = word.substr(word.find_first_not_of(' '));
+        word = word.substr(0, word.find(' '));
+        if (word.rfind("--", 0) != 0 || word == "--help") continue;
+        ++optionsSeen;
+        EXPECT_NE(manual.find(word.substr(2)), std::string::npos) << command << " " << word;
+        EXPECT_NE(completion.find(word), std::string::npos) << command << " " << word;
+      }
+    }
+  }
+  EXPECT_GE(optionsSeen, 15);
+  for (const char* status : {".B 0\n", ".B 1\n", ".B 2\n", ".B 3\n", ".B 4\n", ".B 5\n"})
+    EXPECT_NE(manual.find(status), std::string::npos) << status;
+  for (const char* link : {"auto", "sim", "tty:auto", "ftdi", "d2xx", "none"})
+    EXPECT_NE(completion.find(link), std::string::npos) << link;
 }
 
 }  // namespace

@@ -32,7 +32,8 @@ struct Result {
   std::string err;
 };
 
-const std::string kNotFound = "ZU10-Zez: Unable to find device\n";
+// How zu10 begins to tell that the link found no unit (the link follows).
+const std::string kNotFound = "zu10: no unit found on the link ";
 
 class UsbEmuProgram : public ::testing::Test {
  protected:
@@ -124,29 +125,28 @@ TEST_P(UsbEmuLink, FaultsOfTheBench) {
     std::string reason;  // and then tells why no unit was found (ftdi, d2xx)
     std::string d2xxReason;
   } cases[] = {
-      {"no chip", "", "", "info", 1, kNotFound, "zu10: ftdi: no FTDI chip is plugged in\n",
+      {"no chip", "", "", "info", 4, kNotFound, "zu10: ftdi: no FTDI chip is plugged in\n",
        noChip},
-      {"only a chip of another product", other, "", "info", 1, kNotFound,
+      {"only a chip of another product", other, "", "info", 4, kNotFound,
        "zu10: ftdi: no FTDI chip with the description \"DE10/5 USB UART\"\n", noChip},
       {"two chips, the second the unit", other + ";serial=A1", "", "info", 0, "", "", ""},
-      {"the chip held by another program", "serial=A1,held", "", "info", 1, kNotFound,
+      {"the chip held by another program", "serial=A1,held", "", "info", 4, kNotFound,
        "zu10: ftdi: the unit's chip at usb 1:2 is held by another program or driver\n"
        "zu10:   close the program that uses it\n",
        held},
-      {"a chip the user may not open", "serial=A1,no-access", "", "info", 1, kNotFound,
+      {"a chip the user may not open", "serial=A1,no-access", "", "info", 4, kNotFound,
        "zu10: ftdi: permission denied on the FTDI chip at usb 1:2\nzu10:   install the package's "
        "udev rule",
        held},
       {"unplugged mid-read", "serial=A1", "ZU10_USB_EMU_UNPLUG_AFTER=1500", "read -o '" + out + "'",
        1, "", "", ""},
       {"bad check value", "serial=A1,bad-check=main", "", "read -o '" + out + "'", 1,
-       "Communications Error: CRC failure while getting EEprom, please retry the operation "
-       "Nothing was changed.\n",
-       "", ""},
-      {"refused packet", "serial=A1,refuse-packet=3", "", "write '" + a + "'", 1,
-       "ZU10-Zez: Missing/bad response while putting EEprom The unit now holds an incomplete "
-       "configuration and must be written again.\n",
-       "", ""},
+       "zu10: the unit on the link ", "sent the EEprom block with a wrong check value\n",
+       "sent the EEprom block with a wrong check value\n"},
+      {"refused packet", "serial=A1,refuse-packet=3", "", "write '" + a + "'", 5,
+       "zu10: the unit on the link ",
+       " refused packet 3; it now holds an incomplete configuration: write it again\n",
+       " refused packet 3; it now holds an incomplete configuration: write it again\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -188,8 +188,8 @@ TEST_F(UsbEmuProgram, LinkNamesOneOfTwoUnits) {
       EXPECT_EQ(r.status, 0) << c.args << ": " << r.err;
       EXPECT_EQ(r.out.rfind(c.model, 0), 0u) << c.args << ": " << r.out;
     } else {
-      EXPECT_EQ(r.status, 1) << c.args;
-      EXPECT_EQ(r.err, kNotFound +
+      EXPECT_EQ(r.status, 4) << c.args;
+      EXPECT_EQ(r.err, kNotFound + "ftdi:serial=C3\n" +
                            "zu10: ftdi: no FTDI chip with the description \"DE10/5 USB UART\" "
                            "and serial number C3\n")
           << c.args;
@@ -213,7 +213,7 @@ TEST_F(UsbEmuProgram, ListsEveryUnitOnTheBench) {
             std::string::npos)
       << json.out;
   Result none = Program(Through("ftdi", ""), "list");
-  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.status, 4);
   EXPECT_EQ(none.out, "");
   EXPECT_EQ(none.err, "zu10: no unit found\nzu10: ftdi: no FTDI chip is plugged in\n");
 }
@@ -228,7 +228,7 @@ TEST_F(UsbEmuProgram, ChipHeldByAnotherRunningProgram) {
   ASSERT_EQ(::flock(fd, LOCK_EX), 0);
   for (const char* link : {"ftdi", "d2xx"}) {
     Result held = Program(Through(link, "serial=A1") + locks, "info");
-    EXPECT_EQ(held.status, 1) << link;
+    EXPECT_EQ(held.status, 4) << link;
     EXPECT_EQ(held.err.rfind(kNotFound, 0), 0u) << link;
     EXPECT_NE(held.err.find("held by another program"), std::string::npos) << held.err;
   }
@@ -285,15 +285,15 @@ TEST_F(UsbEmuTtyAuto, FindsTheUnitsPortAmongTwoAdapters) {
 
 TEST_F(UsbEmuTtyAuto, NoAdapterOfTheUnit) {
   const std::string why =
-      kNotFound + "zu10: tty:auto: no serial port whose USB product is \"DE10/5 USB UART\"\n";
+      kNotFound + "tty:auto\n" + "zu10: tty:auto: no serial port whose USB product is \"DE10/5 USB UART\"\n";
   Adapter("ttyUSB0", "FT232R USB UART", "");
   Result none = Program(Env(), "info");
-  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.status, 4);
   EXPECT_EQ(none.err, why);
   fs::remove_all(temp.Path("root"));
   fs::create_directories(temp.Path("root"));
   none = Program(Env(), "info");
-  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.status, 4);
   EXPECT_EQ(none.err, why);
 }
 

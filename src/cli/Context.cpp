@@ -1,0 +1,172 @@
+// What the commands of one run share: sessions, messages, standard output,
+// standard input and temporary files.
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "cli/Commands.h"
+#include "cli/Interrupt.h"
+#include "cli/TextOut.h"
+#include "files/ConfigFile.h"
+
+namespace zu10::cli {
+
+Context::~Context() {
+  if (tempFolder_.empty()) return;
+  std::error_code ec;
+  std::filesystem::remove_all(tempFolder_, ec);
+}
+
+std::unique_ptr<Session> Context::NewSession(const std::string& link) {
+  return std::make_unique<Session>(dialogs, env.clock, env.makeDevice(link), env.err);
+}
+
+std::unique_ptr<Session> Context::UnitSession() {
+  auto s = std::make_unique<Session>(dialogs, env.clock, Interruptible(env.makeDevice(link_)),
+                                     env.err);
+  // The window's progress bar and busy caption, shown on standard error.
+  frmMain& f = s->form();
+  auto show = [this, &f] {
+    if (!f.pb100.visible()) {
+      progress.End();
+      return;
+    }
+    std::string what = f.lblBusy.caption();
+    for (char& ch : what) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    progress.Show(what.empty() ? "working" : what, f.pb100.value());
+  };
+  f.pb100.observe(show);
+  return s;
+}
+
+void Context::Say(const std::string& text) {
+  progress.End();
+  env.err << "zu10: " << Printable(text) << '\n' << std::flush;
+}
+
+int Context::UnitFailure(const CommandOutcome& o) {
+  const std::string on = "the link " + link_;
+  switch (o.kind) {
+    case FailureKind::NoDevice:
+      Say("no unit found on " + on);
+      return kNoUnit;
+    case FailureKind::NoAnswer:
+      Say("the unit on " + on + " did not answer the presence probe");
+      return kNoUnit;
+    case FailureKind::BadIdentification:
+      Say("the unit on " + on + " sent no identification of a known model");
+      return kFailure;
+    case FailureKind::OtherModel:
+      Say("the unit on " + on + " is of the other model");
+      return kFailure;
+    case FailureKind::UnknownLayout:
+      Say("the unit on " + on + " holds a memory layout that this program does not know");
+      return kFailure;
+    case FailureKind::VerifyMismatch:
+      Say("the unit on " + on + " holds something else");
+      return kDifferent;
+    case FailureKind::Refused:
+      Say("the unit on " + on + " " + o.text +
+          "; it now holds an incomplete configuration: write it again");
+      return kPartlyWritten;
+    case FailureKind::TimeOut:
+    case FailureKind::BadCheckValue:
+      Say("the unit on " + on + " " + o.text);
+      return kFailure;
+    default:
+      Say("the unit on " + on + ": " + o.text);
+      return kFailure;
+  }
+}
+
+int Context::FileFailure(const CommandOutcome& o, const std::string& path) {
+  Say((path == "-" ? std::string("standard input") : path) + ": " + o.text);
+  return kFailure;
+}
+
+void Context::Warnings(const Session& s, const std::string& subject) {
+  for (const auto& box : s.boxes) Say("warning: " + subject + ": " + OneLine(box.text));
+}
+
+bool Context::Emit(const std::string& text) {
+  if (!env.out) {
+    Say("standard output: cannot be written (closed)");
+    return false;
+  }
+  errno = 0;
+  env.out << text;
+  env.out.flush();
+  if (env.out) return true;
+  const int error = errno;
+  Say(std::string("standard output: ") + (error ? std::strerror(error) : "cannot be written"));
+  return false;
+}
+
+std::string Context::Temporary(const std::string& name) {
+  if (tempFolder_.empty()) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zu10-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+      throw std::runtime_error(std::string("cannot create a temporary folder: ") +
+                               std::strerror(errno));
+    tempFolder_ = pattern;
+  }
+  return (std::filesystem::path(tempFolder_) / name).string();
+}
+
+std::optional<std::string> Context::InputPath(const std::string& input, const UnitModel& model) {
+  if (input != "-") return input;
+  if (!env.in) {
+    Say("standard input: not offered");
+    return std::nullopt;
+  }
+  std::string bytes;
+  char buffer[4096];
+  while (env.in->read(buffer, sizeof buffer) || env.in->gcount() > 0) {
+    bytes.append(buffer, static_cast<std::size_t>(env.in->gcount()));
+    if (bytes.size() > kLargestInput) {
+      Say("standard input: too large for a configuration file");
+      return std::nullopt;
+    }
+  }
+  const std::string path =
+      Temporary(std::string("stdin") + model.extension);
+  std::ofstream(path, std::ios::binary) << bytes;
+  return path;
+}
+
+const UnitModel* ModelOption(const Context& c) {
+  return c.options.model ? ModelNamed(*c.options.model) : nullptr;
+}
+
+std::optional<Refusal> ModelFor(Context& c, const std::string& path, bool strict,
+                                const UnitModel*& model) {
+  const UnitModel* named = path == "-" ? nullptr : ModelOfPath(path);
+  const UnitModel* option = ModelOption(c);
+  if (named) {
+    if (option && option != named)
+      return Refusal{kUsage, path + ": the name tells the " + named->name + " model, not " +
+                                 option->name};
+    model = named;
+    return std::nullopt;
+  }
+  if (option) {
+    model = option;
+    return std::nullopt;
+  }
+  const std::string what = path == "-" ? "standard input" : path;
+  if (strict)
+    return Refusal{kUsage, what + ": the name does not end in .LC5 or .VI10; say which model it "
+                                  "holds with --model LC5 or --model VI10"};
+  // The window's Open leaves the model as it is, which at start is its default.
+  model = &ModelOf(UnitType::VI10);
+  c.Say("warning: " + what + ": the name does not end in .LC5 or .VI10; taken as a " +
+        model->name + " file");
+  return std::nullopt;
+}
+
+}  // namespace zu10::cli
