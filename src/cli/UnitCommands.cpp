@@ -26,11 +26,26 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+// A link that names no unit opens the first chip it finds. With several units
+// on the bench that may not be the one meant, so say which ones there are.
+void WarnOfSeveralUnits(Context& c) {
+  std::string base, serial;
+  if (!SplitLinkSerial(c.link(), base, serial) || !serial.empty()) return;
+  if (base != "auto" && base != "ftdi" && base != "d2xx" && base != "tty:auto") return;
+  const std::vector<UnitPort> units = ListUnits(c.link());
+  if (units.size() < 2) return;
+  std::string links;
+  for (const UnitPort& unit : units) links += (links.empty() ? "" : ", ") + unit.link;
+  c.Say("warning: " + std::to_string(units.size()) + " units are connected (" + links +
+        "); the link " + c.link() + " opens the first it finds; name one with --link");
+}
+
 // A connected window, or null after the failure has been told.
 std::unique_ptr<Session> Connected(Context& c, int& status) {
   auto s = c.UnitSession();
   status = kFailure;
   if (!s->started()) return nullptr;
+  WarnOfSeveralUnits(c);
   const CommandOutcome connected = s->Connect();
   if (connected.done()) return s;
   status = c.UnitFailure(connected);

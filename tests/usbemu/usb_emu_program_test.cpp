@@ -170,7 +170,8 @@ INSTANTIATE_TEST_SUITE_P(Links, UsbEmuLink, ::testing::Values("ftdi", "d2xx", "a
                            return name;
                          });
 
-// Two units on the bench: the link opens the first unless it names one.
+// Two units on the bench: the link opens the first unless it names one, and
+// zu10 warns when it names none.
 TEST_F(UsbEmuProgram, LinkNamesOneOfTwoUnits) {
   const std::string chips = "serial=A1;serial=B2,model=LC5";
   const struct {
@@ -187,6 +188,12 @@ TEST_F(UsbEmuProgram, LinkNamesOneOfTwoUnits) {
     if (*c.model) {
       EXPECT_EQ(r.status, 0) << c.args << ": " << r.err;
       EXPECT_EQ(r.out.rfind(c.model, 0), 0u) << c.args << ": " << r.out;
+      // Only a link that names no unit warns that it may open another.
+      const std::string warning = std::string("zu10: warning: 2 units are connected (") + c.link +
+                                  ":serial=A1, " + c.link +
+                                  ":serial=B2); the link " + c.link +
+                                  " opens the first it finds; name one with --link\n";
+      EXPECT_EQ(r.err, std::string(c.args) == "info" ? warning : "") << c.args;
     } else {
       EXPECT_EQ(r.status, 4) << c.args;
       EXPECT_EQ(r.err, kNotFound + "ftdi:serial=C3\n" +
