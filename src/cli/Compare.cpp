@@ -10,7 +10,8 @@ namespace zu10::cli {
 
 namespace {
 
-// The bytes a write sends and a read brings back, by layout.
+// The bytes a read brings back, by layout (a write sends the main image's
+// first 448 under the current layout).
 constexpr int kOldMain = 512, kCurrentMain = 448;
 constexpr int kOldStore = 4096, kCurrentStore = 3840;
 // The layout markers: they say which layout the memories follow, not a setting.
@@ -94,7 +95,10 @@ Comparison Compare(frmMain& a, frmMain& b) {
       c.bytes.push_back({memory, i, imageA[at], imageB[at]});
     }
   };
-  scan("EEprom", a.EEpromImage, b.EEpromImage, old ? kOldMain : kCurrentMain, kMainMarker);
+  // All of the main image counts in either layout: under the current layout
+  // its last 64 bytes are the unit's persistent copy, read by a command of its
+  // own and kept in the file as read.
+  scan("EEprom", a.EEpromImage, b.EEpromImage, kOldMain, kMainMarker);
   scan("SerialEEprom", a.StoreImage, b.StoreImage, old ? kOldStore : kCurrentStore, kStoreMarker);
   return c;
 }

@@ -15,12 +15,16 @@ class CliScripts : public CliTest {
   // A copy of from in which the store byte at offset holds value.
   std::string WithStoreByte(const std::string& from, const std::string& name, int offset,
                             uint8_t value) {
+    return WithByte(from, name, "SerialEEprom", offset, value);
+  }
+  std::string WithByte(const std::string& from, const std::string& name, const char* memory,
+                       int offset, uint8_t value) {
     IniFile ini = IniFile::Load(from);
-    std::string hex = *ini.Get("SerialEEprom", "Contents");
+    std::string hex = *ini.Get(memory, "Contents");
     const char* digits = "0123456789ABCDEF";
     hex[static_cast<std::size_t>(2 * offset)] = digits[value >> 4];
     hex[static_cast<std::size_t>(2 * offset + 1)] = digits[value & 15];
-    ini.Set("SerialEEprom", "Contents", hex);
+    ini.Set(memory, "Contents", hex);
     const std::string path = temp.Path(name);
     ini.Save(path);
     return path;
@@ -41,6 +45,12 @@ TEST_F(CliScripts, DiffNamesAByteOutsideEverySettingByOffset) {
   EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_EQ(r.out, "--- " + a + "\n+++ " + b +
                        "\n-SerialEEprom byte 3000 = 00\n+SerialEEprom byte 3000 = 5A\n");
+  // The main image's persistent copy, read but never written, counts too.
+  const std::string p = WithByte(a, "p.VI10", "EEprom", 480, 0x5A);
+  CliResult persistent = Run({"diff", a, p});
+  EXPECT_EQ(persistent.status, 1) << persistent.err;
+  EXPECT_EQ(persistent.out, "--- " + a + "\n+++ " + p +
+                                "\n-EEprom byte 480 = 00\n+EEprom byte 480 = 5A\n");
   // A byte of a setting is told as the setting only.
   const std::string c = WithStoreByte(a, "c.VI10", 0, 'N');  // zone 1 NO pager type
   CliResult setting = Run({"diff", a, c, "--json"});
