@@ -1,9 +1,12 @@
 #include "gui/FormStyle.h"
 
 #include <QApplication>
+#include <QIconEngine>
 #include <QPainter>
+#include <QPointer>
 #include <QStyleFactory>
 #include <QStyleOptionComplex>
+#include <memory>
 
 namespace zu10 {
 
@@ -11,6 +14,48 @@ namespace {
 constexpr int kNarrowList = 48;  // lists narrower than this get the narrow arrow
 constexpr int kNarrowArrow = 12;
 constexpr int kCaptionIndent = 6;  // where a frame's caption starts on its border
+// An icon that asks a style for its pixmaps when it is first drawn or measured.
+class DeferredIcon : public QIconEngine {
+ public:
+  DeferredIcon(const QStyle* style, QStyle::StandardPixmap which)
+      : state_(std::make_shared<State>(State{style, which, {}, false})) {}
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    Icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return Icon().pixmap(size, mode, state);
+  }
+  QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal) override {
+    return Icon().pixmap(size, mode, state);
+  }
+  QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return Icon().actualSize(size, mode, state);
+  }
+  QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+    return Icon().availableSizes(mode, state);
+  }
+  // The style's standard icons all have pixmaps: no need to load one to say so.
+  bool isNull() override { return false; }
+  QString key() const override { return QStringLiteral("zu10.DeferredIcon"); }
+  QIconEngine* clone() const override { return new DeferredIcon(*this); }
+
+ private:
+  struct State {
+    QPointer<const QStyle> style;
+    QStyle::StandardPixmap which;
+    QIcon icon;
+    bool loaded;
+  };
+  const QIcon& Icon() {
+    if (!state_->loaded && state_->style) {
+      state_->icon = state_->style->standardIcon(state_->which);
+      state_->loaded = true;
+    }
+    return state_->icon;
+  }
+  std::shared_ptr<State> state_;  // shared by copies: loaded once
+};
+
 }  // namespace
 
 FormStyle::FormStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
@@ -60,6 +105,13 @@ QRect FormStyle::subControlRect(ComplexControl control, const QStyleOptionComple
     return visualRect(option->direction, r, sub == SC_ComboBoxArrow ? arrow : field);
   }
   return QProxyStyle::subControlRect(control, option, sub, widget);
+}
+
+QIcon FormStyle::standardIcon(StandardPixmap icon, const QStyleOption* option,
+                              const QWidget* widget) const {
+  if (icon == SP_ToolBarHorizontalExtensionButton || icon == SP_ToolBarVerticalExtensionButton)
+    return QIcon(new DeferredIcon(baseStyle(), icon));
+  return QProxyStyle::standardIcon(icon, option, widget);
 }
 
 void UseFormStyle() {

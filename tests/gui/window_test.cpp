@@ -1,6 +1,7 @@
 // The window's structure: title, tabs, menu, and one widget per control in
 // its container at its place.
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -8,12 +9,14 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QToolButton>
 
 #include "WindowFixture.h"
 #include "gui/FormStyle.h"
@@ -146,8 +149,26 @@ TEST_F(Window, KindsAndFonts) {
   EXPECT_FALSE(widget("chkNOFirstOnly", 0)->font().bold());
   EXPECT_DOUBLE_EQ(widget("lblConnected")->font().pointSizeF(), 12);
   EXPECT_TRUE(widget<QLineEdit>("txtFileName")->isReadOnly());
-  EXPECT_FALSE(qobject_cast<QLabel*>(widget("Image2"))->pixmap().isNull());
-  EXPECT_FALSE(qobject_cast<QLabel*>(widget("Image1"))->pixmap().isNull());
+  for (const char* name : {"Image1", "Image2"}) {
+    const QLabel* picture = widget<QLabel>(name);
+    EXPECT_FALSE(picture->pixmap().isNull()) << name;
+    EXPECT_EQ(picture->pixmap().devicePixelRatio(), picture->devicePixelRatioF()) << name;
+  }
+}
+
+// The menu bar's overflow arrow, loaded only when it is drawn, is the
+// style's own icon.
+TEST_F(Window, MenuBarOverflowArrowIsTheStyles) {
+  const auto* arrow = win().menuBar()->findChild<QToolButton*>("qt_menubar_ext_button");
+  ASSERT_NE(arrow, nullptr);
+  const auto* style = qobject_cast<QProxyStyle*>(QApplication::style());
+  ASSERT_NE(style, nullptr);
+  const QIcon own = style->baseStyle()->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton);
+  ASSERT_FALSE(own.isNull());
+  EXPECT_FALSE(arrow->icon().isNull());
+  EXPECT_EQ(arrow->icon().availableSizes(), own.availableSizes());
+  EXPECT_EQ(arrow->icon().actualSize(QSize(64, 64)), own.actualSize(QSize(64, 64)));
+  EXPECT_EQ(arrow->icon().pixmap(16).toImage(), own.pixmap(16).toImage());
 }
 
 // The stored position is used while the window's title bar stays on a
