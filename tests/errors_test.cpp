@@ -56,14 +56,17 @@ TEST_F(ErrorsTest, LogLineHasTimeAndGoesToTheFile) {
   auto dir = std::filesystem::temp_directory_path() / "zu10-errors-test";
   std::filesystem::remove_all(dir);
   auto path = (dir / "sub" / "Ovix.dbg").string();
-  ErrorReporter r(&dialogs, &clock, path);
-  std::string line = r.log("+++ Program started");
-  EXPECT_EQ(line, TimeOfDay(clock.now) + " +++ Program started");
-  EXPECT_EQ(r.log("plain", false), " plain");
-  std::ifstream in(path);
-  std::string first;
-  std::getline(in, first);
-  EXPECT_EQ(first, line);
+  std::string line;
+  {
+    ErrorReporter r(&dialogs, &clock, path);
+    line = r.log("+++ Program started");
+    EXPECT_EQ(line, TimeOfDay(clock.now) + " +++ Program started");
+    EXPECT_EQ(r.log("plain", false), " plain");
+    std::ifstream in(path);
+    std::string first;
+    std::getline(in, first);
+    EXPECT_EQ(first, line);
+  }  // the log file is closed before its folder goes (Windows keeps open files)
   std::filesystem::remove_all(dir);
 }
 
