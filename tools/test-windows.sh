@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Cross-builds the core, zu10 and their tests for 64-bit Windows with
+# MinGW-w64 into build-win/, and runs the core and command-line tests under
+# Wine in a fresh Wine prefix in a temporary folder, with no display.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+started=$(date +%s)
+bash tools/install-deps-windows.sh
+
+cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+  -DCMAKE_BUILD_TYPE=Release -DZU10_BUILD_GUI=OFF
+cmake --build build-win -j 2 --target zu10 zu10_tests zu10_cli_tests
+built=$(date +%s)
+
+WINEPREFIX=$(mktemp -d /tmp/zu10-wine.XXXXXX)
+export WINEPREFIX WINEARCH=win64 WINEDEBUG=-all
+# No Mono or Gecko installer prompts in the fresh prefix; no window anywhere.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY WAYLAND_DISPLAY
+# Names outside ASCII reach the programs whole only under a UTF-8 locale.
+export LC_ALL=C.UTF-8
+cleanup() {
+  wineserver -k >/dev/null 2>&1 || true
+  rm -rf "$WINEPREFIX"
+}
+trap cleanup EXIT
+wineboot -i >/dev/null 2>&1 || true
+
+status=0
+(cd build-win/tests && wine ./zu10_tests.exe) || status=1
+(cd build-win/tests/cli && wine ./zu10_cli_tests.exe) || status=1
+
+# The program as an engineer runs it, in a folder of its own.
+zu10=$PWD/build-win/app/zu10.exe
+work=$(mktemp -d /tmp/zu10-wine-work.XXXXXX)
+run() {
+  echo "\$ wine zu10.exe $*"
+  (cd "$work" && wine "$zu10" "$@") || { echo "FAILED: zu10 $*"; status=1; }
+}
+run --link sim info
+run new -o "Site é.VI10"
+run show "Site é.VI10" > "$work/show.txt" && head -3 "$work/show.txt"
+run report "Site é.VI10" -o "Site é.txt" && head -2 "$work/Site é.txt"
+# A COM port: Wine's COM5 is the pseudo-terminal of the Linux build's unit
+# simulator, when that build is there (tools/test.sh makes it).
+sim_pty=${ZU10_SIM_PTY:-build/tools/zu10-sim-pty}
+if [ -x "$sim_pty" ]; then
+  "$sim_pty" --symlink "$WINEPREFIX/dosdevices/com5" >/dev/null 2>"$work/sim-pty.log" &
+  sim_pid=$!
+  for _ in $(seq 50); do [ -e "$WINEPREFIX/dosdevices/com5" ] && break; sleep 0.1; done
+  run --link tty:COM5 read -o "From COM5.VI10"
+  # Wine's server holds the terminal open: it goes first, so that it is not
+  # hung up on.
+  wineserver -k >/dev/null 2>&1 || true
+  kill "$sim_pid" 2>/dev/null || true
+  wait "$sim_pid" 2>/dev/null || true
+fi
+rm -rf "$work"
+
+echo "Windows build and tests under Wine: $(( built - started )) s to build," \
+  "$(( $(date +%s) - built )) s to test"
+exit $status
