@@ -2,13 +2,14 @@
 # Cross-builds the core, zu10 and their tests for 64-bit Windows with
 # MinGW-w64 into build-win/, and runs the core and command-line tests under
 # Wine in a fresh Wine prefix in a temporary folder, with no display.
+# Arguments are further cmake options (-DCMAKE_BUILD_TYPE=Debug, ...).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 started=$(date +%s)
 bash tools/install-deps-windows.sh
 
 cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
-  -DCMAKE_BUILD_TYPE=Release -DZU10_BUILD_GUI=OFF
+  -DCMAKE_BUILD_TYPE=Release -DZU10_BUILD_GUI=OFF "$@"
 cmake --build build-win -j 2 --target zu10 ftd2xx-sim zu10_tests zu10_cli_tests
 built=$(date +%s)
 
