@@ -10,7 +10,7 @@ bash tools/install-deps-windows.sh
 
 cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
   -DCMAKE_BUILD_TYPE=Release -DZU10_BUILD_GUI=OFF "$@"
-cmake --build build-win -j 2 --target zu10 ftd2xx-sim zu10_tests zu10_cli_tests
+cmake --build build-win -j 2 --target zu10 ftd2xx zu10_tests zu10_cli_tests
 built=$(date +%s)
 
 WINEPREFIX=$(mktemp -d /tmp/zu10-wine.XXXXXX)
@@ -42,13 +42,13 @@ run --link sim info
 run new -o "Site é.VI10"
 run show "Site é.VI10" > "$work/show.txt" && head -3 "$work/show.txt"
 run report "Site é.VI10" -o "Site é.txt" && head -2 "$work/Site é.txt"
-# The d2xx link through the stand-in ftd2xx.dll beside zu10.exe, whose
-# simulated unit keeps its memories in unit.state between runs.
-export ZU10_SIM_STATE=unit.state
+# The d2xx link through the stand-in ftd2xx.dll beside zu10.exe: one emulated
+# chip, whose simulated unit keeps its memories in unit.state between runs.
+export ZU10_USB_EMU="serial=EMU1,state=unit.state"
 run --link d2xx write "Site é.VI10"
 run --link d2xx verify "Site é.VI10"
 run --link d2xx read -o "Back ß.VI10"
-unset ZU10_SIM_STATE
+unset ZU10_USB_EMU
 # A COM port: Wine's COM5 is the pseudo-terminal of the Linux build's unit
 # simulator, when that build is there (tools/test.sh makes it).
 sim_pty=${ZU10_SIM_PTY:-build/tools/zu10-sim-pty}
