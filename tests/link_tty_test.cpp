@@ -1,10 +1,12 @@
 // The backend selector, the serial-port lookup and one end-to-end run of the
 // window's commands through the serial-port backend against the simulated
 // unit on a pseudo-terminal.
+#ifndef _WIN32
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
