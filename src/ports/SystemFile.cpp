@@ -252,9 +252,9 @@ std::string CreateTemporaryFolder(const std::string& prefix) {
   if (ec) throw std::runtime_error("no temporary folder (" + ec.message() + ")");
   int error = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string path = Utf8Path(
-        base / NativePath(prefix + std::to_string(ProcessId()) + "-" + std::to_string(++counter) +
-                          "-" + std::to_string(::GetTickCount())));
+    const std::string path = Utf8Path(base / NativePath(prefix + std::to_string(ProcessId()) + "-" +
+                                                        std::to_string(++counter) + "-" +
+                                                        std::to_string(::GetTickCount())));
     if (::CreateDirectoryW(WideFromUtf8(path).c_str(), nullptr)) return path;
     error = LastError();
     if (error != EEXIST) break;
