@@ -1,16 +1,14 @@
 // zu10: the command line front end. Its unit link comes from --link or
 // ZU10_LINK; the error reporter writes to the same log file as the window
 // (the window's setting "LogFile", else the default path).
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <iostream>
 
 #include "cli/WindowSettings.h"
 #include "cli/Zu10.h"
 #include "editor/frmMain.h"
 #include "errors/ErrorReporter.h"
+#include "ports/StandardStreams.h"
+#include "ports/SystemText.h"
 #include "sim/Links.h"
 #include "sim/SimDevice.h"
 
@@ -33,12 +31,8 @@ int main(int argc, char** argv) {
   // A closed standard output must not be taken over by the next file this
   // run opens (the log, a configuration file): hold its place, and let every
   // write to standard output fail as it would have.
-  const bool outClosed = fcntl(1, F_GETFD) == -1 && errno == EBADF;
-  if (outClosed) {
-    int placeholder = open("/dev/null", O_WRONLY);
-    if (placeholder >= 0 && placeholder != 1) close(placeholder);
-    std::cout.setstate(std::ios::badbit);
-  }
+  if (zu10::HoldPlaceOfClosedStandardOutput()) std::cout.setstate(std::ios::badbit);
+  zu10::SetUpStandardStreams();
   zu10::SystemClock clock;
   zu10::cli::WindowSettings settings(zu10::cli::WindowSettingsPath());
   zu10::cli::Environment env{
@@ -49,6 +43,6 @@ int main(int argc, char** argv) {
       zu10::LinkSpecFromEnvironment(),
       settings.GetSetting(zu10::kTitle, "Settings", "LogFile", zu10::DefaultLogPath()),
       &std::cin,
-      isatty(2) == 1};
-  return zu10::cli::Run(std::vector<std::string>(argv + 1, argv + argc), env);
+      zu10::StandardErrorIsTerminal()};
+  return zu10::cli::Run(zu10::ProgramArguments(argc, argv), env);
 }

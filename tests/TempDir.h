@@ -1,12 +1,13 @@
 // A fresh, empty folder for one test, removed with everything in it afterwards.
 #pragma once
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "ports/SystemFile.h"
+#include "ports/SystemText.h"
 
 namespace zu10::test {
 
@@ -14,7 +15,7 @@ class TempDir {
  public:
   TempDir() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string("zu10-") + std::to_string(::getpid()) + "-" +
+    std::string name = std::string("zu10-") + std::to_string(sys::ProcessId()) + "-" +
                        (info ? std::string(info->test_suite_name()) + "-" + info->name() : "dir");
     for (char& c : name)
       if (c == '/') c = '_';
@@ -30,8 +31,8 @@ class TempDir {
   TempDir& operator=(const TempDir&) = delete;
 
   const std::filesystem::path& dir() const { return dir_; }
-  // The full path of name inside the folder.
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  // The full path of name (UTF-8) inside the folder, as UTF-8.
+  std::string Path(const std::string& name) const { return Utf8Path(dir_ / NativePath(name)); }
   // How many entries the folder holds (temporary files left behind show here).
   size_t Entries() const {
     return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(dir_), {}));

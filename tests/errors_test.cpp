@@ -1,6 +1,8 @@
 #include "errors/ErrorReporter.h"
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -8,6 +10,7 @@
 
 #include "TempDir.h"
 #include "TestSupport.h"
+#include "ports/SystemText.h"
 
 namespace zu10 {
 namespace {
@@ -56,14 +59,17 @@ TEST_F(ErrorsTest, LogLineHasTimeAndGoesToTheFile) {
   auto dir = std::filesystem::temp_directory_path() / "zu10-errors-test";
   std::filesystem::remove_all(dir);
   auto path = (dir / "sub" / "Ovix.dbg").string();
-  ErrorReporter r(&dialogs, &clock, path);
-  std::string line = r.log("+++ Program started");
-  EXPECT_EQ(line, TimeOfDay(clock.now) + " +++ Program started");
-  EXPECT_EQ(r.log("plain", false), " plain");
-  std::ifstream in(path);
-  std::string first;
-  std::getline(in, first);
-  EXPECT_EQ(first, line);
+  std::string line;
+  {
+    ErrorReporter r(&dialogs, &clock, path);
+    line = r.log("+++ Program started");
+    EXPECT_EQ(line, TimeOfDay(clock.now) + " +++ Program started");
+    EXPECT_EQ(r.log("plain", false), " plain");
+    std::ifstream in(path);
+    std::string first;
+    std::getline(in, first);
+    EXPECT_EQ(first, line);
+  }  // the log file is closed before its folder goes (Windows keeps open files)
   std::filesystem::remove_all(dir);
 }
 
@@ -97,6 +103,7 @@ TEST_F(ErrorsTest, LogFileIsRotatedToOneOlderFileOverTheLimit) {
   EXPECT_EQ(temp.Entries(), 2u);
 }
 
+#ifndef _WIN32
 // A log path naming something other than an ordinary file is never opened
 // (a FIFO would block the program).
 TEST_F(ErrorsTest, LogPathThatIsNotAnOrdinaryFileIsLeftAlone) {
@@ -109,10 +116,22 @@ TEST_F(ErrorsTest, LogPathThatIsNotAnOrdinaryFileIsLeftAlone) {
   EXPECT_EQ(temp.Entries(), 1u);
 }
 
+#endif
+
 // Without a usable home the data folder is the account's home or nothing,
 // never the current folder.
 TEST(ErrorsLogPath, DefaultLogPathIsNeverRelative) {
+#ifdef _WIN32
+  const char* names[] = {"LOCALAPPDATA", "APPDATA"};
+  const char* home = "C:\\Users\\someone\\AppData\\Local";
+  const std::string expected = "C:\\Users\\someone\\AppData\\Local\\ZU10-Zez\\Ovix.dbg";
+  const auto absolute = [](const std::string& p) { return NativePath(p).is_absolute(); };
+#else
   const char* names[] = {"HOME", "XDG_DATA_HOME"};
+  const char* home = "/home/someone";
+  const std::string expected = "/home/someone/.local/share/ZU10-Zez/Ovix.dbg";
+  const auto absolute = [](const std::string& p) { return p[0] == '/'; };
+#endif
   std::string saved[2];
   bool had[2];
   for (int i = 0; i < 2; ++i) {
@@ -120,21 +139,16 @@ TEST(ErrorsLogPath, DefaultLogPathIsNeverRelative) {
     had[i] = v != nullptr;
     if (v) saved[i] = v;
   }
-  for (const char* home : {"", ".", "relative/home"}) {
-    setenv("HOME", home, 1);
-    setenv("XDG_DATA_HOME", home, 1);
+  for (const char* folder : {"", ".", "relative/home"}) {
+    test::SetEnvironment(names[0], folder);
+    test::SetEnvironment(names[1], folder);
     const std::string path = DefaultLogPath();
-    EXPECT_TRUE(path.empty() || path[0] == '/') << home << " gave " << path;
+    EXPECT_TRUE(path.empty() || absolute(path)) << folder << " gave " << path;
   }
-  setenv("HOME", "/home/someone", 1);
-  setenv("XDG_DATA_HOME", "", 1);
-  EXPECT_EQ(DefaultLogPath(), "/home/someone/.local/share/ZU10-Zez/Ovix.dbg");
-  for (int i = 0; i < 2; ++i) {
-    if (had[i])
-      setenv(names[i], saved[i].c_str(), 1);
-    else
-      unsetenv(names[i]);
-  }
+  test::SetEnvironment(names[0], home);
+  test::SetEnvironment(names[1], nullptr);
+  EXPECT_EQ(DefaultLogPath(), expected);
+  for (int i = 0; i < 2; ++i) test::SetEnvironment(names[i], had[i] ? saved[i].c_str() : nullptr);
 }
 
 TEST(ErrorsNoReporter, FallbackRecordsAndAnswersNo) {

@@ -191,7 +191,8 @@ class FilesTest : public EditorFixture {
     w().WriteProfile(path);
     return path;
   }
-  std::string Folder() { return tmp.dir().string() + "/"; }
+  // The folder with its closing separator, as the window remembers it.
+  std::string Folder() { return Utf8Path(tmp.dir() / ""); }
   TempDir tmp;
 };
 
@@ -234,7 +235,7 @@ TEST_F(FilesTest, FreshSaveWritesFourSectionsAndRemembersTheFile) {
 TEST_F(FilesTest, SavingKeepsTheFilesOtherSectionsAndKeys) {
   const std::string path = tmp.Path("site.VI10");
   {
-    std::ofstream(path)
+    std::ofstream(NativePath(path), std::ios::binary)
         << "; site notes\r\n[Notes]\r\nby=eng\r\n[EEPROM]\r\nExtra=1\r\ncontents=00\r\n";
   }
   w().WriteProfile(path);

@@ -1,8 +1,10 @@
 #include "files/Ini.h"
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <filesystem>
@@ -12,6 +14,7 @@
 #include "TempDir.h"
 #include "TestSupport.h"
 #include "files/TextFile.h"
+#include "ports/SystemText.h"
 
 namespace zu10 {
 namespace {
@@ -118,17 +121,32 @@ class IniFileTest : public ::testing::Test {
 
 TEST_F(IniFileTest, SaveReplacesTheFileAndKeepsItsPermissions) {
   const std::string path = Path("a.ini");
-  { std::ofstream(path) << "[Old]\nk=1\n"; }
-  ::chmod(path.c_str(), 0640);
+  { std::ofstream(NativePath(path), std::ios::binary) << "[Old]\nk=1\n"; }
+  const auto perms = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+  fs::permissions(NativePath(path), perms);
   IniFile ini = IniFile::Load(path);
   ini.Set("New", "k", "2");
   ini.Save(path);
   EXPECT_EQ(ReadWholeFile(path), "[Old]\r\nk=1\r\n[New]\r\nk=2\r\n");
-  EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
-            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+#ifndef _WIN32  // Windows keeps no POSIX permission bits
+  EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, perms);
+#endif
   EXPECT_EQ(tmp.Entries(), 1u);  // no temporary file left behind
 }
 
+#ifdef _WIN32
+// A file with the read-only attribute is refused, not replaced.
+TEST_F(IniFileTest, SaveRefusesAReadOnlyFile) {
+  const std::string path = Path("locked é.ini");
+  { std::ofstream(NativePath(path), std::ios::binary) << "[A]\n"; }
+  fs::permissions(NativePath(path), fs::perms::owner_write | fs::perms::group_write |
+                                        fs::perms::others_write, fs::perm_options::remove);
+  EXPECT_THROW(IniFile::Parse("[B]").Save(path), ZuError);
+  EXPECT_EQ(ReadWholeFile(path), "[A]\n");
+  EXPECT_EQ(tmp.Entries(), 1u);
+  fs::permissions(NativePath(path), fs::perms::owner_write, fs::perm_options::add);
+}
+#else
 TEST_F(IniFileTest, SaveFollowsALinkAndReplacesItsTarget) {
   const std::string target = Path("target.ini"), link = Path("link.ini");
   { std::ofstream(target) << "[A]\n"; }
@@ -136,6 +154,19 @@ TEST_F(IniFileTest, SaveFollowsALinkAndReplacesItsTarget) {
   IniFile::Parse("[B]").Save(link);
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(ReadWholeFile(target), "[B]\r\n");
+}
+#endif
+
+// Names outside ASCII are UTF-8 in the program and reach the system whole.
+TEST_F(IniFileTest, NamesWithAccentsSaveAndLoad) {
+  const std::string path = Path("Site é ß.ini");
+  IniFile::Parse("[A]\nk=1\n").Save(path);
+  EXPECT_TRUE(fs::is_regular_file(tmp.dir() / fs::path(u8"Site é ß.ini")));
+  EXPECT_TRUE(PathExists(path));
+  EXPECT_EQ(IniFile::Load(path).Serialise(), "[A]\r\nk=1\r\n");
+  IniFile::Parse("[A]\nk=2\n").Save(path);
+  EXPECT_EQ(ReadWholeFile(path), "[A]\r\nk=2\r\n");
+  EXPECT_EQ(tmp.Entries(), 1u);
 }
 
 TEST_F(IniFileTest, FailedSavesLeaveWhatWasThere) {
@@ -148,6 +179,7 @@ TEST_F(IniFileTest, FailedSavesLeaveWhatWasThere) {
   EXPECT_THROW(IniFile::Load(Path("none.ini")), ZuError);
 }
 
+#ifndef _WIN32  // FIFOs, devices and links as POSIX systems have them
 // Runs what on another thread. Should it block on the FIFO (opening it waits
 // for a writer), the FIFO's other end is opened to release it and the test
 // fails instead of hanging.
@@ -238,6 +270,8 @@ TEST_F(IniFileTest, SaveFollowsAChainOfLinksAndRefusesADanglingOne) {
   EXPECT_THROW(IniFile::Parse("[C]").Save(l2), ZuError);
 }
 
+#endif
+
 // A save removes the temporary files that interrupted saves of the same file
 // left beside it, and nothing else: not another file's, not one named
 // otherwise, not one younger than a minute (a save under way).
@@ -262,7 +296,7 @@ TEST_F(IniFileTest, SaveRemovesOnlyOurOwnOldLeftOvers) {
 }
 
 TEST_F(IniFileTest, ReadingStopsAtTheSizeLimit) {
-  { std::ofstream(Path("big.ini")) << "[A]\n"; }
+  { std::ofstream(NativePath(Path("big.ini")), std::ios::binary) << "[A]\n"; }
   EXPECT_EQ(ReadWholeFile(Path("big.ini"), 4), "[A]\n");
   EXPECT_THROW(ReadWholeFile(Path("big.ini"), 3), ZuError);
 }

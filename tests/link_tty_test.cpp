@@ -1,10 +1,12 @@
 // The backend selector, the serial-port lookup and one end-to-end run of the
 // window's commands through the serial-port backend against the simulated
 // unit on a pseudo-terminal.
+#ifndef _WIN32
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -15,8 +17,10 @@
 #include "EditorFixture.h"
 #include "TempDir.h"
 #include "link/Backends.h"
-#include "sim/PtyServer.h"
 #include "sim/SimDevice.h"
+#ifndef _WIN32
+#include "sim/PtyServer.h"
+#endif
 
 namespace zu10::test {
 namespace {
@@ -62,6 +66,25 @@ TEST(LinkBackends, SimulatedUnitKeepsItsMemoriesInTheStateFile) {
   EXPECT_EQ(second.unit().persistent[63], 0xA5);
 }
 
+// On Windows the unit's COM port is the lowest-numbered one whose USB device
+// reports the unit's product string.
+TEST(LinkBackends, ComPortPickedByProductString) {
+  const std::string unit = "DE10/5 USB UART";
+  const std::vector<ComPortEntry> ports = {{"COM10", unit, "B"},
+                                           {"COM1", "", ""},
+                                           {"COM4", "FT232R USB UART", "C"},
+                                           {"COM3", unit, "A"},
+                                           {"LPT1", unit, "D"}};
+  EXPECT_EQ(PickComPort(ports, unit), "COM3");
+  EXPECT_EQ(PickComPort(ports, unit, "B"), "COM10");
+  EXPECT_EQ(PickComPort(ports, unit, "C"), "");
+  EXPECT_EQ(PickComPort(ports, "FT232R USB UART"), "COM4");
+  EXPECT_EQ(PickComPort(ports, "Other"), "");
+  EXPECT_EQ(PickComPort({{"com12", unit, ""}, {"COM9x", unit, ""}}, unit), "com12");
+  EXPECT_EQ(PickComPort({}, unit), "");
+}
+
+#ifndef _WIN32
 // The serial port is found by the product string of the USB device above it.
 TEST(LinkBackends, SerialPortFoundByProductString) {
   TempDir dir;
@@ -168,6 +191,7 @@ TEST_F(LinkTty, WriteVerifyAndReadThroughASerialPort) {
   EXPECT_EQ(dialogs.boxes.size(), 2u);
   EXPECT_TRUE(w().UnitConnected);
 }
+#endif  // _WIN32
 
 }  // namespace
 }  // namespace zu10::test

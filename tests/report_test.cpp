@@ -223,7 +223,7 @@ TEST_F(ReportTest, ReportCommandRemembersOnlyTheReportName) {
   w().LastPath = tmp.dir().string() + "/";
   w().LastFileName = "site.VI10";
   const std::string path = tmp.Path("site report.txt");
-  { std::ofstream(path) << std::string(100000, 'x'); }
+  { std::ofstream(NativePath(path), std::ios::binary) << std::string(100000, 'x'); }
   dialogs.files.push_back(path);
   w().MenuFileReport_Click();
   ASSERT_EQ(dialogs.fileRequests.size(), 1u);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "SimUnitFixture.h"
+#include "TestSupport.h"
 #include "sim/SimDevice.h"
 
 namespace zu10::test {
@@ -438,10 +439,7 @@ TEST_F(UnitCommands, WireTraceWhenAskedFor) {
   for (const Case& c : {Case{nullptr, "1", true}, Case{"1", "0", true}, Case{"0", "0", false},
                         Case{nullptr, nullptr, false}}) {
     SCOPED_TRACE(std::string(c.environment ? c.environment : "-") + (c.setting ? c.setting : "-"));
-    if (c.environment)
-      ::setenv("ZU10_WIRE_TRACE", c.environment, 1);
-    else
-      ::unsetenv("ZU10_WIRE_TRACE");
+    SetEnvironment("ZU10_WIRE_TRACE", c.environment);
     settings.values.clear();
     if (c.setting) settings.SaveSetting("ZU10-Zez", "Settings", "WireTrace", c.setting);
     Reopen({});
@@ -454,7 +452,7 @@ TEST_F(UnitCommands, WireTraceWhenAskedFor) {
     });
     EXPECT_EQ(static_cast<size_t>(traced), c.traced ? bytes : 0u);
   }
-  ::unsetenv("ZU10_WIRE_TRACE");
+  SetEnvironment("ZU10_WIRE_TRACE", nullptr);
 }
 
 // Each command returns what it came to; the window's messages are not read.

@@ -1,7 +1,5 @@
 // What the commands of one run share: sessions, messages, standard output,
 // standard input and temporary files.
-#include <unistd.h>
-
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -13,13 +11,15 @@
 #include "cli/Interrupt.h"
 #include "cli/TextOut.h"
 #include "files/ConfigFile.h"
+#include "ports/SystemFile.h"
+#include "ports/SystemText.h"
 
 namespace zu10::cli {
 
 Context::~Context() {
   if (tempFolder_.empty()) return;
   std::error_code ec;
-  std::filesystem::remove_all(tempFolder_, ec);
+  std::filesystem::remove_all(NativePath(tempFolder_), ec);
 }
 
 std::unique_ptr<Session> Context::NewSession(const std::string& link) {
@@ -109,13 +109,9 @@ bool Context::Emit(const std::string& text) {
 
 std::string Context::Temporary(const std::string& name) {
   if (tempFolder_.empty()) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zu10-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-      throw std::runtime_error(std::string("cannot create a temporary folder: ") +
-                               std::strerror(errno));
-    tempFolder_ = pattern;
+    tempFolder_ = sys::CreateTemporaryFolder("zu10-");
   }
-  return (std::filesystem::path(tempFolder_) / name).string();
+  return Utf8Path(NativePath(tempFolder_) / NativePath(name));
 }
 
 std::optional<std::string> Context::InputPath(const std::string& input, const UnitModel& model) {
@@ -135,7 +131,7 @@ std::optional<std::string> Context::InputPath(const std::string& input, const Un
   }
   const std::string path =
       Temporary(std::string("stdin") + model.extension);
-  std::ofstream(path, std::ios::binary) << bytes;
+  std::ofstream(NativePath(path), std::ios::binary) << bytes;
   return path;
 }
 

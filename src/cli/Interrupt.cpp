@@ -1,17 +1,16 @@
 #include "cli/Interrupt.h"
 
-#include <csignal>
+#include <atomic>
+
+#include "ports/StopRequests.h"
 
 namespace zu10::cli {
 
 namespace {
 
-volatile std::sig_atomic_t g_interrupted = 0;
-
-extern "C" void OnSignal(int signal) {
-  g_interrupted = 1;
-  std::signal(signal, SIG_DFL);  // a second signal ends the program
-}
+// Set from a signal handler or, on Windows, the console's own thread.
+std::atomic<int> g_interrupted{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 class InterruptibleDevice : public FtDevice {
  public:
@@ -61,20 +60,15 @@ class InterruptibleDevice : public FtDevice {
   bool answeredSince_ = false;
 };
 
-using SignalHandler = void (*)(int);
-SignalHandler g_oldInt = SIG_DFL, g_oldTerm = SIG_DFL;
-
 }  // namespace
 
 InterruptScope::InterruptScope() {
   ClearInterrupt();
-  g_oldInt = std::signal(SIGINT, OnSignal);
-  g_oldTerm = std::signal(SIGTERM, OnSignal);
+  CatchStopRequests(Interrupt);
 }
 
 InterruptScope::~InterruptScope() {
-  std::signal(SIGINT, g_oldInt == SIG_ERR ? SIG_DFL : g_oldInt);
-  std::signal(SIGTERM, g_oldTerm == SIG_ERR ? SIG_DFL : g_oldTerm);
+  ReleaseStopRequests();
 }
 
 bool Interrupted() {

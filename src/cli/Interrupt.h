@@ -10,7 +10,8 @@
 
 namespace zu10::cli {
 
-// Catches SIGINT and SIGTERM while it lives; puts the old handlers back.
+// Catches the user's stop requests (Ctrl-C, SIGTERM) while it lives; puts back
+// what they did before.
 class InterruptScope {
  public:
   InterruptScope();

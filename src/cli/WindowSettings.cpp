@@ -1,14 +1,10 @@
 #include "cli/WindowSettings.h"
 
-#ifndef _WIN32
-#include <pwd.h>
-#include <unistd.h>
-#endif
-
-#include <cstdlib>
 #include <fstream>
 
 #include "codec/Cp1252.h"
+#include "ports/Clock.h"
+#include "ports/SystemText.h"
 
 namespace zu10::cli {
 
@@ -25,16 +21,6 @@ int HexDigit(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
-}
-
-// A home folder that is an absolute path, from HOME or else the account.
-std::string HomeFolder() {
-#ifndef _WIN32
-  if (const char* h = std::getenv("HOME"); h && h[0] == '/') return h;
-  if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/')
-    return pw->pw_dir;
-#endif
-  return {};
 }
 
 }  // namespace
@@ -102,7 +88,7 @@ std::optional<std::string> UnescapeSettingValue(const std::string& raw) {
 
 WindowSettings::WindowSettings(const std::string& path) {
   if (path.empty()) return;
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(NativePath(path), std::ios::binary);
   std::string section;
   for (std::string line; std::getline(in, line);) {
     line = Trim(line);
@@ -127,9 +113,9 @@ std::string WindowSettings::GetSetting(const std::string&, const std::string& se
 std::string WindowSettingsPath() {
 #ifdef _WIN32
   return {};  // the window keeps its settings in the registry there
-#endif
+#else
   std::string config;
-  if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && x[0] == '/') {
+  if (std::string x = EnvironmentValue("XDG_CONFIG_HOME"); !x.empty() && x[0] == '/') {
     config = x;
   } else if (std::string home = HomeFolder(); !home.empty()) {
     config = home + "/.config";
@@ -137,6 +123,7 @@ std::string WindowSettingsPath() {
     return {};
   }
   return config + "/ZU10-Zez/ZU10-Zez.conf";
+#endif
 }
 
 }  // namespace zu10::cli

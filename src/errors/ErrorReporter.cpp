@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <memory>
 
+#include "ports/SystemText.h"
+
 namespace zu10 {
 
 ErrorReporter::ErrorReporter(Dialogs* dialogs, Clock* clock, std::string logPath)
@@ -11,7 +13,7 @@ ErrorReporter::ErrorReporter(Dialogs* dialogs, Clock* clock, std::string logPath
 void ErrorReporter::OpenLogFile() {
   namespace fs = std::filesystem;
   std::error_code ec;
-  const fs::path path(logPath_);
+  const fs::path path = NativePath(logPath_);
   if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
   // Only an ordinary file is appended to: opening a FIFO or a device would
   // block or write where no log belongs.
@@ -20,13 +22,13 @@ void ErrorReporter::OpenLogFile() {
   logBytes_ = fs::exists(status) ? fs::file_size(path, ec) : 0;
   if (ec) logBytes_ = 0;
   if (logBytes_ > kLogLimit) RotateLogFile();
-  file_.open(logPath_, std::ios::app | std::ios::binary);
+  file_.open(path, std::ios::app | std::ios::binary);
 }
 
 void ErrorReporter::RotateLogFile() {
   if (file_.is_open()) file_.close();
   std::error_code ec;
-  std::filesystem::rename(logPath_, logPath_ + ".1", ec);
+  std::filesystem::rename(NativePath(logPath_), NativePath(logPath_ + ".1"), ec);
   if (!ec) logBytes_ = 0;
 }
 
@@ -43,7 +45,7 @@ void ErrorReporter::write(const std::string& line) {
   // A long run (a wire trace) rotates as soon as the file passes the limit.
   if (logBytes_ > kLogLimit) {
     RotateLogFile();
-    file_.open(logPath_, std::ios::app | std::ios::binary);
+    file_.open(NativePath(logPath_), std::ios::app | std::ios::binary);
   }
 }
 
@@ -100,7 +102,7 @@ bool ReporterExists() { return g_reporter != nullptr; }
 
 std::string DefaultLogPath() {
   const std::string folder = UserDataFolder();
-  return folder.empty() ? std::string() : folder + "/Ovix.dbg";
+  return folder.empty() ? std::string() : Utf8Path(NativePath(folder) / "Ovix.dbg");
 }
 
 ErrorInfo CurrentError() {

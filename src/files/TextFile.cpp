@@ -6,7 +6,8 @@
 #include <system_error>
 
 #include "errors/ErrorReporter.h"
-#include "files/SystemFile.h"
+#include "ports/SystemFile.h"
+#include "ports/SystemText.h"
 
 namespace zu10 {
 
@@ -26,7 +27,7 @@ constexpr const char* kTempEnd = ".tmp";
 
 std::string Quoted(const fs::path& path) {
   std::string text = "\"";
-  text.append(path.string()).append("\"");
+  text.append(Utf8Path(path)).append("\"");
   return text;
 }
 
@@ -92,14 +93,14 @@ bool IsTempNameOf(const std::string& file, const std::string& name) {
 // save under way in another program is never disturbed. Nothing here stops
 // the save that follows.
 void RemoveLeftOvers(const fs::path& target) {
-  const std::string name = target.filename().string();
+  const std::string name = Utf8Path(target.filename());
   const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
   std::error_code ec;
   const auto now = fs::file_time_type::clock::now();
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const fs::path& file = it->path();
     std::error_code fileEc;
-    if (!IsTempNameOf(file.filename().string(), name) ||
+    if (!IsTempNameOf(Utf8Path(file.filename()), name) ||
         !fs::is_regular_file(fs::symlink_status(file, fileEc)))
       continue;
     const auto modified = fs::last_write_time(file, fileEc);
@@ -116,9 +117,9 @@ class TempFile {
     const fs::path folder = target.parent_path();
     for (int attempt = 0; attempt < 100; ++attempt) {
       const std::string name =
-          TempName(target.filename().string(), sys::ProcessId(), ++counter);
-      path_ = folder.empty() ? fs::path(name) : folder / name;
-      int err = file.Create(path_.string());
+          TempName(Utf8Path(target.filename()), sys::ProcessId(), ++counter);
+      path_ = folder.empty() ? NativePath(name) : folder / NativePath(name);
+      int err = file.Create(Utf8Path(path_));
       if (err == 0) return;
       if (err != EEXIST) {
         path_.clear();
@@ -148,9 +149,9 @@ class TempFile {
 }  // namespace
 
 std::string ReadWholeFile(const std::string& path, size_t limit) {
-  const fs::path real = FollowLinks(path);
+  const fs::path real = FollowLinks(NativePath(path));
   std::string bytes;
-  const sys::ReadResult r = sys::ReadOrdinaryFile(real.string(), limit, bytes);
+  const sys::ReadResult r = sys::ReadOrdinaryFile(Utf8Path(real), limit, bytes);
   if (r.error) Fail(sys::ErrorText(r.error));
   if (r.type != fs::file_type::regular) Fail(NotOrdinary(r.type));
   if (r.tooLarge) Fail("it is larger than " + std::to_string(limit) + " bytes");
@@ -159,19 +160,19 @@ std::string ReadWholeFile(const std::string& path, size_t limit) {
 
 bool PathExists(const std::string& path) {
   std::error_code ec;
-  return fs::exists(fs::symlink_status(path, ec));
+  return fs::exists(fs::symlink_status(NativePath(path), ec));
 }
 
 void ReplaceFile(const std::string& path, const std::string& bytes) {
   if (path.empty()) Fail("no file name was given");
   // Replace the file at the end of a chain of links, not a link on the way.
-  const fs::path target = FollowLinks(path);
+  const fs::path target = FollowLinks(NativePath(path));
   std::error_code ec;
   const fs::file_status old = fs::status(target, ec);
   const bool existed = fs::exists(old);
   if (existed && !fs::is_regular_file(old)) Fail(NotOrdinary(old.type()));
   // Renaming would replace a read-only file too; refuse it as writing into it would.
-  if (existed && !sys::Writable(target.string())) Fail("the file is read-only");
+  if (existed && !sys::Writable(Utf8Path(target))) Fail("the file is read-only");
 
   RemoveLeftOvers(target);
   TempFile tmp(target);
@@ -184,8 +185,8 @@ void ReplaceFile(const std::string& path, const std::string& bytes) {
           "the permissions cannot be kept");
   check(tmp.file.Sync(), "writing failed");
   check(tmp.file.Close(), "writing failed");
-  fs::rename(tmp.path(), target, ec);
-  if (ec) Fail("the new file cannot take the old one's place (" + ec.message() + ")");
+  check(sys::MoveOver(Utf8Path(tmp.path()), Utf8Path(target)),
+        "the new file cannot take the old one's place");
   tmp.Keep();
 }
 

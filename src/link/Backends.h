@@ -15,8 +15,9 @@ namespace zu10 {
 // A device with no unit behind it: every open answers "device not found".
 std::unique_ptr<FtDevice> MakeAbsentDevice();
 
-// A POSIX serial port (the kernel's driver for the chip), raw 8N1. path "auto"
-// looks the port up at each open by the chip's USB product string.
+// A serial port (the system's driver for the chip), raw 8N1: a POSIX device
+// path, or on Windows a COM port ("COM3"). path "auto" looks the port up at
+// each open by the chip's USB product string.
 // With "auto" and a serial number, only the port of that chip.
 std::unique_ptr<FtDevice> MakeTtyDevice(const std::string& path, const std::string& serial = "");
 // The /dev/ttyUSB* whose USB product string (read under sysfsRoot, normally
@@ -24,9 +25,24 @@ std::unique_ptr<FtDevice> MakeTtyDevice(const std::string& path, const std::stri
 std::string FindTtyByProduct(const std::string& product, const std::string& sysfsRoot = "/sys",
                              const std::string& devRoot = "/dev");
 
-// The units' serial ports: each /dev/ttyUSB* whose USB product string is
-// the description, with the chip's serial number.
+// The units' serial ports: each /dev/ttyUSB* (on Windows each COM port) whose
+// USB product string is the description, with the chip's serial number.
 std::vector<UnitPort> ListTtyUnits(const std::string& description);
+
+// A COM port and the product string and serial number of the USB device
+// behind it.
+struct ComPortEntry {
+  std::string port;  // "COM3"
+  std::string product;
+  std::string serial;
+};
+// The lowest-numbered port (COM3 before COM10) whose product is product (and
+// whose serial number is serial, when not empty); "" when none is.
+std::string PickComPort(const std::vector<ComPortEntry>& ports, const std::string& product,
+                        const std::string& serial = "");
+// Windows: every present COM port with its USB product string and serial
+// number, from the device registry.
+std::vector<ComPortEntry> PresentComPorts();
 
 // libftdi1 over libusb; a device that is never found when built without it.
 // With a serial number, only the chip of that serial number is opened.

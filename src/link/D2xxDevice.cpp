@@ -3,14 +3,14 @@
 // calling convention: integer arguments are passed as unsigned long (a wider
 // argument is safe whichever width the library uses) and counts are read
 // through zeroed 64-bit places, of which the library fills the low part.
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 #include "link/Backends.h"
+#include "ports/SharedLibrary.h"
+#include "ports/SystemText.h"
 
 namespace zu10 {
 
@@ -32,7 +32,14 @@ using DetailFn = Status (*)(unsigned long, void*, void*, void*, void*, void*, vo
 // FT_Purge's mask: the receive and the transmit buffer.
 constexpr unsigned long kPurgeRx = 1, kPurgeTx = 2;
 
+#ifdef _WIN32
+// The library's functions are WINAPI, which is the default convention only on
+// 64-bit Windows.
+static_assert(sizeof(void*) == 8, "the D2XX declarations hold for 64-bit Windows only");
+const char* const kLibraryNames[] = {"ftd2xx.dll"};
+#else
 const char* const kLibraryNames[] = {"libftd2xx.so", "libftd2xx.so.1"};
+#endif
 constexpr unsigned long kOpenBySerialNumber = 1;
 
 // The library and its functions; null members when it is absent or incomplete.
@@ -55,11 +62,11 @@ struct D2xxLibrary {
   // ZU10_D2XX_LIBRARY names the library's file; else the library search path
   // finds it by its usual names.
   D2xxLibrary() {
-    if (const char* path = std::getenv("ZU10_D2XX_LIBRARY"); path && *path) {
-      lib = ::dlopen(path, RTLD_NOW | RTLD_LOCAL);
+    if (std::string path = EnvironmentValue("ZU10_D2XX_LIBRARY"); !path.empty()) {
+      lib = LoadSharedLibrary(path.c_str());
     } else {
       for (const char* name : kLibraryNames) {
-        lib = ::dlopen(name, RTLD_NOW | RTLD_LOCAL);
+        lib = LoadSharedLibrary(name);
         if (lib) break;
       }
     }
@@ -77,7 +84,7 @@ struct D2xxLibrary {
 
   template <class F>
   bool Bind(F& fn, const char* symbol) {
-    fn = reinterpret_cast<F>(::dlsym(lib, symbol));
+    fn = reinterpret_cast<F>(SharedLibrarySymbol(lib, symbol));
     return fn != nullptr;
   }
 };

@@ -1,4 +1,6 @@
-// The unit's chip as a POSIX serial port, through the kernel's driver.
+// The unit's chip as a POSIX serial port, through the kernel's driver. (On
+// Windows, ComDevice.cpp is this backend.)
+#ifndef _WIN32
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
@@ -305,3 +307,5 @@ std::unique_ptr<FtDevice> MakeTtyDevice(const std::string& path, const std::stri
 }
 
 }  // namespace zu10
+
+#endif  // _WIN32

@@ -36,6 +36,8 @@ class FixedClock : public Clock {
 std::string GeneralDate(SystemTime t);
 // "hh:mm:ss", the time of day used in trace lines.
 std::string TimeOfDay(SystemTime t);
+// The user's home folder, an absolute path; empty when there is none.
+std::string HomeFolder();
 // Per-user data folder of this program (created on demand by its users);
 // empty when the user has no home folder to hold it.
 std::string UserDataFolder();

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "link/Backends.h"
+#include "ports/SystemText.h"
 #include "sim/SimDevice.h"
 #include "sim/SimOptions.h"
 
@@ -25,7 +26,7 @@ std::string CheckSimOptions(const std::string& list) {
 
 std::unique_ptr<FtDevice> OpenSim(const std::string& list) {
   SimOptions options;
-  if (const char* state = std::getenv("ZU10_SIM_STATE")) options.statePath = state;
+  options.statePath = EnvironmentValue("ZU10_SIM_STATE");
   std::string error;
   if (!ParseSimOptions(list, options, error)) return MakeAbsentDevice();
   return std::make_unique<SimDevice>(options.config, options.statePath);
@@ -174,8 +175,8 @@ std::string LinkSettingForms() {
 }
 
 std::string LinkSpecFromEnvironment() {
-  const char* v = std::getenv("ZU10_LINK");
-  return v && *v ? v : "auto";
+  const std::string v = EnvironmentValue("ZU10_LINK");
+  return v.empty() ? "auto" : v;
 }
 
 bool SplitLinkSerial(const std::string& spec, std::string& base, std::string& serial) {
@@ -218,7 +219,7 @@ std::vector<UnitPort> ListUnits(const std::string& spec) {
     add(ListTtyUnits(kUnitDescription));
   } else if (base.rfind("tty:", 0) == 0 && base.size() > 4) {
     std::error_code ec;
-    if (std::filesystem::exists(base.substr(4), ec)) add({{base, "", base.substr(4)}});
+    if (std::filesystem::exists(NativePath(base.substr(4)), ec)) add({{base, "", base.substr(4)}});
   } else if (base == "sim" || base.rfind("sim:", 0) == 0) {
     add({{base, "", "simulated unit"}});
   }

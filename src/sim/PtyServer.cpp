@@ -1,3 +1,5 @@
+// POSIX pseudo-terminals only; Windows has none.
+#ifndef _WIN32
 #include "sim/PtyServer.h"
 
 #include <fcntl.h>
@@ -127,3 +129,5 @@ void PtyServer::Join() {
 }
 
 }  // namespace zu10
+
+#endif  // _WIN32

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "codec/Image.h"
+#include "ports/SystemText.h"
 
 namespace zu10 {
 
@@ -46,13 +47,14 @@ void SimUnit::ResetMemories() {
 
 bool SimUnit::LoadMemories(const std::string& path, std::string* error) {
   std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return false;
+  const std::filesystem::path file = NativePath(path);
+  if (!std::filesystem::exists(file, ec)) return false;
   auto fail = [&](const std::string& reason) {
     if (error) *error = "cannot load its memories from " + path + ": " + reason;
     return false;
   };
-  if (!std::filesystem::is_regular_file(path, ec)) return fail("not an ordinary file");
-  std::ifstream in(path, std::ios::binary);
+  if (!std::filesystem::is_regular_file(file, ec)) return fail("not an ordinary file");
+  std::ifstream in(file, std::ios::binary);
   if (!in) return fail(std::strerror(errno));
   std::array<char, 512 + 64 + 4096> bytes{};
   if (!in.read(bytes.data(), bytes.size())) return fail("the file is too short");
@@ -67,7 +69,7 @@ bool SimUnit::SaveMemories(const std::string& path, std::string* error) const {
   const std::string temporary = path + ".new";
   std::string reason;
   {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    std::ofstream out(NativePath(temporary), std::ios::binary | std::ios::trunc);
     if (!out) reason = std::strerror(errno);
     auto write = [&](const auto& memory) {
       out.write(reinterpret_cast<const char*>(memory.data()),
@@ -79,10 +81,12 @@ bool SimUnit::SaveMemories(const std::string& path, std::string* error) const {
     out.flush();
     if (reason.empty() && !out) reason = "the file could not be written whole";
   }
-  if (reason.empty() && std::rename(temporary.c_str(), path.c_str()) != 0)
-    reason = std::strerror(errno);
+  // std::filesystem::rename replaces the old file on every system.
+  std::error_code ec;
+  if (reason.empty()) std::filesystem::rename(NativePath(temporary), NativePath(path), ec);
+  if (reason.empty() && ec) reason = ec.message();
   if (reason.empty()) return true;
-  std::remove(temporary.c_str());
+  std::filesystem::remove(NativePath(temporary), ec);
   if (error) *error = "cannot save its memories to " + path + ": " + reason;
   return false;
 }

@@ -1,7 +1,9 @@
 // Housekeeping of the zu10 program: its log file follows the window's
 // "LogFile" setting, a file command ignores the link setting, and the
 // window's settings file is read as the window's settings store writes it.
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -42,6 +44,7 @@ TEST(CliWindowSettings, ValuesAreReadAsTheSettingsStoreWritesThem) {
             "d");
 }
 
+#ifndef _WIN32  // through a POSIX shell; the window's settings file is a POSIX one
 class CliHousekeeping : public ::testing::Test {
  protected:
   // Runs the program in the folder work with HOME in the test's folder.
@@ -93,6 +96,8 @@ TEST_F(CliHousekeeping, SimulatedUnitTellsWhenItsStateFileCannotBeWritten) {
             "zu10: simulated unit: cannot save its memories to " + state +
                 ": No such file or directory\n");
 }
+
+#endif
 
 class CliLinkSetting : public CliTest {};
 

@@ -1,6 +1,8 @@
 // What zu10 writes and where: -o checked before anything is read or sent,
 // --force, standard input and output, models from file names.
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -15,7 +17,7 @@ namespace {
 class CliOutput : public CliTest {
  protected:
   void Write(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
+    std::ofstream(NativePath(path), std::ios::binary) << bytes;
   }
 };
 
@@ -26,7 +28,12 @@ TEST_F(CliOutput, OutputIsCheckedBeforeAnythingIsReadOrSent) {
   const std::string site = Config("site.VI10");
   const std::string fifo = temp.Path("fifo.VI10"), folder = temp.Path("dir.VI10");
   const std::string junk = temp.Path("junk.VI10"), kept = temp.Path("kept.VI10");
+#ifndef _WIN32
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string device = "/dev/null";
+#else
+  const std::string device = "NUL";
+#endif
   std::filesystem::create_directory(folder);
   Write(junk, std::string(20000, 'x'));
   Write(kept, ReadWholeFile(site));
@@ -35,16 +42,18 @@ TEST_F(CliOutput, OutputIsCheckedBeforeAnythingIsReadOrSent) {
     bool force;
     std::string message;
   };
-  const std::vector<Case> cases = {
-      {fifo, false, fifo + ": not an ordinary file"},
-      {fifo, true, fifo + ": not an ordinary file"},
-      {"/dev/null", true, "/dev/null: not an ordinary file"},
+  std::vector<Case> cases = {
+      {device, true, device + ": not an ordinary file"},
       {folder, true, folder + ": is a folder, not an ordinary file"},
       {junk, false, junk + ": already exists (--force replaces it)"},
       {junk, true, junk + ": not a configuration file; it is left as it is"},
       {kept, false, kept + ": already exists (--force replaces it)"},
       {temp.Path("none/x.VI10"), false, temp.Path("none/x.VI10") + ": No such file or directory"},
   };
+#ifndef _WIN32
+  cases.push_back({fifo, false, fifo + ": not an ordinary file"});
+  cases.push_back({fifo, true, fifo + ": not an ordinary file"});
+#endif
   for (const char* command : {"new", "read", "report"}) {
     for (const Case& c : cases) {
       std::vector<std::string> args = {command};

@@ -1,59 +1,103 @@
 // The zu10 program itself: its exit status, its link from ZU10_LINK, and a
 // simulated unit that keeps its memories between runs in ZU10_SIM_STATE.
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 
 #include "CliHarness.h"
+#include "ProgramRunner.h"
 
 namespace zu10::test {
 namespace {
 
 class CliProgram : public ::testing::Test {
  protected:
-  // Runs the program with the environment settings given; standard output and
+  // Runs the program with the environment settings given, and none of the
+  // link's own; its per-user data folder is the test's. Standard output and
   // standard error are kept in files.
-  CliResult Program(const std::string& environment, const std::string& args) {
+  CliResult Program(const EnvironmentChanges& environment, const std::vector<std::string>& args) {
     std::string out = temp.Path("stdout"), err = temp.Path("stderr");
-    std::string command = "env -u ZU10_LINK -u ZU10_SIM_STATE HOME='" + temp.Path("home") + "' " +
-                          environment + " '" ZU10_PROGRAM "' " + args + " >'" + out + "' 2>'" +
-                          err + "'";
-    int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadWholeFile(out), ReadWholeFile(err)};
+    EnvironmentChanges changes = {{"ZU10_LINK", ""},
+                                  {"ZU10_SIM_STATE", ""},
+                                  {"XDG_DATA_HOME", ""},
+                                  {"HOME", temp.Path("home")},
+                                  {"LOCALAPPDATA", temp.Path("home")}};
+    changes.insert(changes.end(), environment.begin(), environment.end());
+    int status = RunProgram(ZU10_PROGRAM, args, changes, out, err);
+    return {status, ReadWholeFile(out), ReadWholeFile(err)};
   }
   TempDir temp;
 };
 
 TEST_F(CliProgram, ExitStatusTellsSuccessFailureAndUsage) {
-  CliResult usage = Program("", "--frobnicate");
+  CliResult usage = Program({}, {"--frobnicate"});
   EXPECT_EQ(usage.status, 2);
-  CliResult none = Program("ZU10_LINK=none", "info");
+  CliResult none = Program({{"ZU10_LINK", "none"}}, {"info"});
   EXPECT_EQ(none.status, 4);
   EXPECT_EQ(none.err, "zu10: no unit found on the link none\n");
-  CliResult sim = Program("ZU10_LINK=sim:model=LC5", "info");
+  CliResult sim = Program({{"ZU10_LINK", "sim:model=LC5"}}, {"info"});
   EXPECT_EQ(sim.status, 0) << sim.err;
   EXPECT_EQ(sim.out.rfind("Lumacor-5 Version ", 0), 0u) << sim.out;
 }
 
 TEST_F(CliProgram, SimulatedUnitKeepsWhatWasWrittenBetweenRuns) {
-  std::string unit = "ZU10_LINK=sim ZU10_SIM_STATE='" + temp.Path("unit.state") + "'";
-  std::string fresh = "ZU10_LINK=sim ZU10_SIM_STATE='" + temp.Path("fresh.state") + "'";
+  EnvironmentChanges unit = {{"ZU10_LINK", "sim"}, {"ZU10_SIM_STATE", temp.Path("unit.state")}};
+  EnvironmentChanges fresh = {{"ZU10_LINK", "sim"},
+                              {"ZU10_SIM_STATE", temp.Path("fresh.state")}};
   std::string a = temp.Path("a.VI10");
-  ASSERT_EQ(Program("", "new -o '" + a + "'").status, 0);
-  CliResult write = Program(unit, "write '" + a + "'");
+  ASSERT_EQ(Program({}, {"new", "-o", a}).status, 0);
+  CliResult write = Program(unit, {"write", a});
   ASSERT_EQ(write.status, 0) << write.err;
-  EXPECT_EQ(Program(unit, "verify '" + a + "'").status, 0);
-  CliResult other = Program(fresh, "verify '" + a + "'");
+  EXPECT_EQ(Program(unit, {"verify", a}).status, 0);
+  CliResult other = Program(fresh, {"verify", a});
   EXPECT_EQ(other.status, 3);
   EXPECT_EQ(other.err, "zu10: the unit on the link sim does not hold " + a + "\n");
 }
 
+// Names outside ASCII pass whole through the command line and the file
+// system; an existing file is not replaced without --force; the log goes to
+// the per-user data folder.
+TEST_F(CliProgram, FileNamesWithAccentsAndTheLogFolder) {
+  namespace fs = std::filesystem;
+  std::string a = temp.Path("Site é.VI10"), report = temp.Path("Bericht ß.txt");
+  CliResult made = Program({}, {"new", "-o", a});
+  ASSERT_EQ(made.status, 0) << made.err;
+  EXPECT_TRUE(fs::is_regular_file(temp.dir() / fs::path(u8"Site é.VI10")));
+  const std::string saved = ReadWholeFile(a);
+  CliResult again = Program({}, {"new", "-o", a});
+  EXPECT_EQ(again.status, 1);
+  EXPECT_EQ(again.err, "zu10: " + a + ": already exists (--force replaces it)\n");
+  EXPECT_EQ(ReadWholeFile(a), saved);
+  CliResult show = Program({}, {"show", a});
+  EXPECT_EQ(show.status, 0) << show.err;
+  EXPECT_NE(show.out.find("txtRstMsg"), std::string::npos) << show.out;
+  ASSERT_EQ(Program({}, {"report", a, "-o", report}).status, 0);
+  CliResult printed = Program({}, {"report", a});
+  EXPECT_EQ(printed.status, 0) << printed.err;
+  // Printed as UTF-8 text with bare line feeds, on every system.
+  EXPECT_NE(printed.out.find("Configuration File:   Site é.VI10\n"), std::string::npos)
+      << printed.out;
+  EXPECT_EQ(printed.out.find('\r'), std::string::npos);
+  EXPECT_NE(ReadWholeFile(report).find("Configuration File:   Site \xE9.VI10\r\n"),
+            std::string::npos);
+#ifdef _WIN32
+  const fs::path log = temp.dir() / "home" / "ZU10-Zez" / "Ovix.dbg";
+#else
+  const fs::path log = temp.dir() / "home" / ".local" / "share" / "ZU10-Zez" / "Ovix.dbg";
+#endif
+  EXPECT_TRUE(fs::is_regular_file(log));
+}
+
+#ifndef _WIN32  // through a POSIX shell, /dev/full and script(1)
 // Output that cannot be written is a failure with one message, whether
 // standard output is full or closed.
 TEST_F(CliProgram, StandardOutputThatCannotBeWrittenFailsTheCommand) {
   std::string a = temp.Path("a.VI10");
-  ASSERT_EQ(Program("", "new -o '" + a + "'").status, 0);
+  ASSERT_EQ(Program({}, {"new", "-o", a}).status, 0);
   const std::vector<std::string> commands = {"show '" + a + "'", "show --json '" + a + "'",
                                              "report '" + a + "'", "new -o -",
                                              "--link sim info", "--link sim read -o -"};
@@ -75,7 +119,7 @@ TEST_F(CliProgram, StandardOutputThatCannotBeWrittenFailsTheCommand) {
 // --progress=plain, nothing in a pipe or with --quiet.
 TEST_F(CliProgram, ProgressBarOnlyOnATerminal) {
   std::string a = temp.Path("a.VI10");
-  ASSERT_EQ(Program("", "new -o '" + a + "'").status, 0);
+  ASSERT_EQ(Program({}, {"new", "-o", a}).status, 0);
   const std::string write = "'" ZU10_PROGRAM "' --link sim write '" + a + "'";
   const std::string typescript = temp.Path("typescript");
   std::string line = "env -u ZU10_LINK HOME='" + temp.Path("home") + "' script -qec \"" + write +
@@ -85,17 +129,19 @@ TEST_F(CliProgram, ProgressBarOnlyOnATerminal) {
   EXPECT_NE(seen.find("\rzu10: writing ["), std::string::npos) << seen;
   EXPECT_NE(seen.find("] 100%"), std::string::npos);
 
-  CliResult piped = Program("ZU10_LINK=sim", "write '" + a + "'");
+  CliResult piped = Program({{"ZU10_LINK", "sim"}}, {"write", a});
   EXPECT_EQ(piped.status, 0);
   EXPECT_EQ(piped.err.find("writing"), std::string::npos) << piped.err;
-  CliResult plain = Program("ZU10_LINK=sim", "--progress=plain write '" + a + "'");
+  CliResult plain = Program({{"ZU10_LINK", "sim"}}, {"--progress=plain", "write", a});
   EXPECT_EQ(plain.status, 0);
   EXPECT_NE(plain.err.find("zu10: writing 0%\nzu10: writing 10%\n"), std::string::npos)
       << plain.err;
   EXPECT_NE(plain.err.find("zu10: verifying 100%\n"), std::string::npos);
-  CliResult quiet = Program("ZU10_LINK=sim", "--quiet --progress=plain write '" + a + "'");
+  CliResult quiet = Program({{"ZU10_LINK", "sim"}}, {"--quiet", "--progress=plain", "write", a});
   EXPECT_EQ(quiet.err.find('%'), std::string::npos) << quiet.err;
 }
+
+#endif
 
 }  // namespace
 }  // namespace zu10::test

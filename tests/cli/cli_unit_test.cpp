@@ -186,7 +186,7 @@ TEST_F(CliUnit, FailuresExitWithTheirStatusAndTellWhy) {
   };
   std::string file = Config("site.VI10", SiteEdits);
   std::string bad = temp.Path("bad.VI10");
-  { std::ofstream(bad) << "[EEprom]\r\nContents=00GG\r\n"; }
+  { std::ofstream(NativePath(bad), std::ios::binary) << "[EEprom]\r\nContents=00GG\r\n"; }
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     SimDevice& sim = Plug(Unit(SimModel::VI10));

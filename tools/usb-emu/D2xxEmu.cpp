@@ -109,7 +109,11 @@ FT_STATUS Open(Chip& chip, FT_HANDLE* out) {
 
 extern "C" {
 
+#ifdef _WIN32
+#define EXPORT __declspec(dllexport)
+#else
 #define EXPORT __attribute__((visibility("default")))
+#endif
 
 EXPORT FT_STATUS FT_CreateDeviceInfoList(DWORD* count) {
   Guard guard(Bench::Lock());

@@ -1,9 +1,11 @@
 #include "EmuChip.h"
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/file.h>
 #include <termios.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -76,6 +78,7 @@ class SimFar : public FarEnd {
   size_t saved_ = 0;
 };
 
+#ifndef _WIN32
 // A serial device behind the chip: bytes go out when the line has sent them
 // and come in paced at the line's rate.
 class UartFar : public FarEnd {
@@ -156,6 +159,18 @@ class UartFar : public FarEnd {
   uint64_t lastInUs_ = 0;
   std::deque<Byte> out_, in_;
 };
+#else
+// Windows builds (the stand-in ftd2xx.dll under Wine) have no serial device
+// behind a chip: a chip with uart= cannot be opened.
+class UartFar : public FarEnd {
+ public:
+  explicit UartFar(std::string) {}
+  bool Open(const LineSetup&) override { return false; }
+  void Receive(uint8_t, uint64_t) override {}
+  std::optional<Byte> Next(uint64_t) override { return std::nullopt; }
+  void Pop() override {}
+};
+#endif
 
 bool ParseChip(const std::string& text, ChipOptions& chip, std::string& error) {
   size_t start = 0;
@@ -233,9 +248,7 @@ uint32_t DecodeDivisor(uint16_t value, uint16_t index) {
 Chip::Chip(Bench& bench, ChipOptions options, std::unique_ptr<FarEnd> far)
     : bench_(bench), options_(std::move(options)), far_(std::move(far)) {}
 
-Chip::~Chip() {
-  if (lockFd_ >= 0) ::close(lockFd_);
-}
+Chip::~Chip() { Release(); }
 
 bool Chip::Open() {
   if (opens_ == 0 && !far_->Open(line_)) return false;
@@ -255,6 +268,8 @@ bool Chip::Claim() {
   if (claimed_ || options_.held) return false;
   // Programs that share a lock folder see each other's claims, as programs
   // on one computer see a chip that another holds.
+  // (POSIX only: Windows runs keep their claims within one program.)
+#ifndef _WIN32
   if (const char* dir = std::getenv("ZU10_USB_EMU_LOCKS"); dir && *dir) {
     const std::string path = std::string(dir) + "/" + options_.serial + ".lock";
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
@@ -265,12 +280,15 @@ bool Chip::Claim() {
     }
     lockFd_ = fd;
   }
+#endif
   claimed_ = true;
   return true;
 }
 
 void Chip::Release() {
+#ifndef _WIN32
   if (lockFd_ >= 0) ::close(lockFd_);
+#endif
   lockFd_ = -1;
   claimed_ = false;
 }

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that cross-building ZU10-Zez for Windows and
+# testing it under Wine need: the MinGW-w64 compilers (posix threads), Wine,
+# GoogleTest's sources, and the header-only CLI11 and nlohmann-json.
+set -euo pipefail
+SUDO=""
+if [ "$(id -u)" != 0 ]; then SUDO=sudo; fi
+export DEBIAN_FRONTEND=noninteractive
+PKGS="cmake ninja-build g++-mingw-w64-x86-64-posix wine wine64 googletest libcli11-dev
+      nlohmann-json3-dev"
+missing=""
+for p in $PKGS; do dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"; done
+if [ -n "$missing" ]; then
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends $missing
+fi

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Cross-builds the core, zu10 and their tests for 64-bit Windows with
+# MinGW-w64 into build-win/, and runs the core and command-line tests under
+# Wine in a fresh Wine prefix in a temporary folder, with no display.
+# Arguments are further cmake options (-DCMAKE_BUILD_TYPE=Debug, ...).
+# ZU10_WIN_BUILD_DIR names another build folder.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+started=$(date +%s)
+bash tools/install-deps-windows.sh
+
+build=${ZU10_WIN_BUILD_DIR:-build-win}
+cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+  -DCMAKE_BUILD_TYPE=Release -DZU10_BUILD_GUI=OFF "$@"
+# Only what runs under Wine: no layer checks, no helper programs.
+cmake --build "$build" -j 2 --target zu10 ftd2xx zu10_tests zu10_cli_tests
+built=$(date +%s)
+
+WINEPREFIX=$(mktemp -d /tmp/zu10-wine.XXXXXX)
+export WINEPREFIX WINEARCH=win64 WINEDEBUG=-all
+# No Mono or Gecko installer prompts in the fresh prefix; no window anywhere.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY WAYLAND_DISPLAY
+# Names outside ASCII reach the programs whole only under a UTF-8 locale.
+export LC_ALL=C.UTF-8
+cleanup() {
+  wineserver -k >/dev/null 2>&1 || true
+  rm -rf "$WINEPREFIX"
+}
+trap cleanup EXIT
+wineboot -i >/dev/null 2>&1 || true
+
+status=0
+(cd "$build/tests" && wine ./zu10_tests.exe --gtest_brief=1) || status=1
+(cd "$build/tests/cli" && wine ./zu10_cli_tests.exe --gtest_brief=1) || status=1
+
+# The program as an engineer runs it, in a folder of its own.
+zu10=$PWD/$build/app/zu10.exe
+work=$(mktemp -d /tmp/zu10-wine-work.XXXXXX)
+# expect STATUS ARGS...: runs zu10 with ARGS, which must exit with STATUS.
+expect() {
+  local want=$1 got=0
+  shift
+  echo "\$ wine zu10.exe $*" >&2
+  (cd "$work" && wine "$zu10" "$@") || got=$?
+  if [ "$got" != "$want" ]; then
+    echo "FAILED: zu10 $* exited with $got, not $want"
+    status=1
+  fi
+}
+run() { expect 0 "$@"; }
+run --link sim info
+run new -o "Site é.VI10"
+run show "Site é.VI10" > "$work/show.txt" && head -3 "$work/show.txt"
+run report "Site é.VI10" -o "Site é.txt" && head -2 "$work/Site é.txt"
+# An existing file is not replaced without --force.
+expect 1 new -o "Site é.VI10"
+run new -o "Other.VI10"
+run set "Other.VI10" txtRstMsg="Gate reset"
+# The d2xx link through the stand-in ftd2xx.dll beside zu10.exe: one emulated
+# chip, whose simulated unit keeps its memories in unit.state between runs.
+export ZU10_USB_EMU="serial=EMU1,state=unit.state"
+run --link d2xx write "Site é.VI10"
+run --link d2xx verify "Site é.VI10"
+run --link d2xx read -o "Back ß.VI10"
+# The unit holds something else than this file: status 3.
+expect 3 --link d2xx verify "Other.VI10"
+unset ZU10_USB_EMU
+# A COM port: Wine's COM5 is the pseudo-terminal of the Linux build's unit
+# simulator, when that build is there (tools/test.sh makes it).
+sim_pty=${ZU10_SIM_PTY:-build/tools/zu10-sim-pty}
+if [ -x "$sim_pty" ]; then
+  "$sim_pty" --symlink "$WINEPREFIX/dosdevices/com5" >/dev/null 2>"$work/sim-pty.log" &
+  sim_pid=$!
+  for _ in $(seq 50); do [ -e "$WINEPREFIX/dosdevices/com5" ] && break; sleep 0.1; done
+  run --link tty:COM5 read -o "From COM5.VI10"
+  # Wine's server holds the terminal open: it goes first, so that it is not
+  # hung up on.
+  wineserver -k >/dev/null 2>&1 || true
+  kill "$sim_pid" 2>/dev/null || true
+  wait "$sim_pid" 2>/dev/null || true
+fi
+rm -rf "$work"
+
+echo "Windows build and tests under Wine: $(( built - started )) s to build," \
+  "$(( $(date +%s) - built )) s to test"
+exit $status
