@@ -6,15 +6,28 @@
 #include <QTimer>
 
 #include "gui/Binders.h"
+#include "gui/PictureRaster.h"
 
 namespace zu10 {
 
 namespace {
 
 // Draws the picture at its own size, centred; scaled down (keeping its
-// proportions) only when the label is smaller.
-void Draw(QLabel& label, const QString& resource, QSize size) {
-  QSvgRenderer svg(resource);
+// proportions) only when the label is smaller. At its own size on a screen of
+// device pixel ratio 1 it shows the picture as drawn at build time.
+void Draw(QLabel& label, const std::string& name, QSize size) {
+  const PictureRaster* raster = FindPictureRaster(name);
+  if (raster && label.devicePixelRatioF() == 1.0 && raster->width <= size.width() &&
+      raster->height <= size.height()) {
+    // Kept with its alpha channel, as a pixmap drawn from the SVG is.
+    label.setPixmap(QPixmap::fromImage(QImage(raster->pixels, raster->width, raster->height,
+                                              raster->bytesPerLine,
+                                              QImage::Format_ARGB32_Premultiplied),
+                                       Qt::NoOpaqueDetection));
+    return;
+  }
+  const bool named = name.find('.') == std::string::npos;
+  QSvgRenderer svg(":/pictures/" + Q(named ? name + ".svg" : name));
   if (!svg.isValid()) return;
   QSizeF fit = svg.defaultSize();
   if (fit.width() > size.width() || fit.height() > size.height())
@@ -43,11 +56,10 @@ class PictureBinder : public Binder {
     if ((size == drawn_ && name == name_) || size.isEmpty()) return;
     drawn_ = size;
     name_ = name;
-    if (name.find('.') == std::string::npos) name += ".svg";
     // Drawn as soon as the event loop runs: a window that is being opened
     // shows first and its pictures a moment later.
-    QTimer::singleShot(0, w_, [label = w_, resource = ":/pictures/" + Q(name), size] {
-      if (label) Draw(*label, resource, size);
+    QTimer::singleShot(0, w_, [label = w_, name, size] {
+      if (label) Draw(*label, name, size);
     });
   }
 

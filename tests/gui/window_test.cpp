@@ -8,18 +8,21 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPainter>
 #include <QProgressBar>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QSvgRenderer>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QToolButton>
 
 #include "WindowFixture.h"
 #include "gui/FormStyle.h"
+#include "gui/PictureRaster.h"
 #include "sim/Links.h"
 
 namespace zu10::test {
@@ -154,6 +157,47 @@ TEST_F(Window, KindsAndFonts) {
     EXPECT_FALSE(picture->pixmap().isNull()) << name;
     EXPECT_EQ(picture->pixmap().devicePixelRatio(), picture->devicePixelRatioF()) << name;
   }
+}
+
+// A picture drawn from its SVG at the given size, as the window draws one
+// that does not fit (device pixel ratio 1).
+QImage DrawnSvg(const QString& name, QSizeF size) {
+  QSvgRenderer svg(":/pictures/" + name + ".svg");
+  EXPECT_TRUE(svg.isValid()) << name.toStdString();
+  const QSizeF own = svg.defaultSize();
+  if (own.width() > size.width() || own.height() > size.height())
+    size = own.scaled(size, Qt::KeepAspectRatio);
+  else
+    size = own;
+  QPixmap drawn(size.toSize());
+  drawn.fill(Qt::transparent);
+  QPainter painter(&drawn);
+  svg.render(&painter, QRectF(QPointF(0, 0), size));
+  painter.end();
+  return drawn.toImage();
+}
+
+// The pictures drawn at build time are exactly what their SVGs draw, and the
+// window shows them; a label smaller than its picture gets the SVG scaled down.
+TEST_F(Window, PicturesAsTheirSvgsDraw) {
+  const std::pair<const char*, const char*> pictures[] = {{"logo", "Image1"}, {"unit", "Image2"}};
+  for (const auto& [name, control] : pictures) {
+    const PictureRaster* raster = FindPictureRaster(name);
+    ASSERT_NE(raster, nullptr) << name;
+    const QImage stored(raster->pixels, raster->width, raster->height, raster->bytesPerLine,
+                        QImage::Format_ARGB32_Premultiplied);
+    const QImage expected = DrawnSvg(name, QSizeF(stored.size()));
+    EXPECT_EQ(stored, expected) << name;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(widget<QLabel>(control)->pixmap().toImage(), expected) << name;
+  }
+  Geometry small = f().Image1.geometry();
+  small.w /= 2;
+  f().Image1.setGeometry(small);
+  QCoreApplication::processEvents();
+  const QLabel* logo = widget<QLabel>("Image1");
+  EXPECT_EQ(logo->pixmap().toImage(), DrawnSvg("logo", QSizeF(logo->size())));
+  EXPECT_LT(logo->pixmap().width(), FindPictureRaster("logo")->width);
 }
 
 // The menu bar's overflow arrow, loaded only when it is drawn, is the
