@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 namespace zu10 {
 namespace {
 
@@ -48,6 +51,39 @@ TEST(Controls, ListSelectionFollowsInsertAndRemove) {
   EXPECT_EQ(lst.listIndex(), -1);
   EXPECT_EQ(lst.text(), "");
   EXPECT_THROW(lst.removeItem(5), std::out_of_range);
+}
+
+TEST(Controls, SharedRowsStayAsTheyAreWhenAListChanges) {
+  const auto table = std::make_shared<const std::vector<ListBox::Row>>(
+      std::vector<ListBox::Row>{{"a", 1}, {"b", 2}, {"c", 3}});
+  ListBox first, second, filled;
+  first.addItems(table);
+  second.addItems(table);
+  filled.addItem("x", 0);
+  filled.addItems(table);  // a list with rows appends a copy
+  EXPECT_EQ(&first.rows(), table.get());
+  EXPECT_EQ(filled.count(), 4);
+  EXPECT_EQ(filled.row(3).label, "c");
+
+  first.setListIndex(2);
+  first.insertItem(0, "new", 9);
+  EXPECT_EQ(first.itemData(), 3);
+  second.removeItem(0);
+  filled.clear();
+  ListBox third;
+  third.addItems(table);
+  third.addItem("d", 4);
+  EXPECT_EQ(third.count(), 4);
+
+  ASSERT_EQ(table->size(), 3u);
+  EXPECT_EQ((*table)[0].label, "a");
+  EXPECT_EQ(first.count(), 4);
+  EXPECT_EQ(first.row(0).label, "new");
+  EXPECT_EQ(second.count(), 2);
+  EXPECT_EQ(second.row(0).label, "b");
+  first.clear();
+  EXPECT_EQ(first.count(), 0);
+  EXPECT_EQ(table->size(), 3u);
 }
 
 TEST(Controls, HidingKeepsTheValueAndObserversSeeChanges) {

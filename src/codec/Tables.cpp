@@ -40,8 +40,15 @@ Rows LongTime(std::initializer_list<Run> head) {
   return rows;
 }
 
+// The tables below are built once and kept until the program ends, so the
+// lists that show one share it rather than holding a copy each (the window
+// shows the same table in many lists).
+ListBox::SharedRows Shared(const Rows& table) {
+  return ListBox::SharedRows(ListBox::SharedRows(), &table);
+}
+
 void Fill(ListBox& box, const Rows& rows, const char* procedure) {
-  Guard("frmMain", procedure, [&] { box.addItems(rows); });
+  Guard("frmMain", procedure, [&] { box.addItems(Shared(rows)); });
 }
 
 }  // namespace
@@ -164,7 +171,7 @@ void InitialiseBaud(ListBox& b) { Fill(b, BaudRows(), "InitialiseBaud"); }
 void InitialiseRepCnt(ListBox& b) {
   Guard("frmMain", "InitialiseRepCnt", [&] {
     b.clear();
-    b.addItems(RepCntRows());
+    b.addItems(Shared(RepCntRows()));
   });
 }
 

@@ -4,26 +4,47 @@
 
 namespace zu10 {
 
+std::vector<ListBox::Row>& ListBox::ownRows() {
+  if (shared_) {
+    rows_ = *shared_;
+    shared_.reset();
+  }
+  return rows_;
+}
+
 void ListBox::addItem(const std::string& label, int32_t code) {
-  rows_.push_back({label, code});
+  ownRows().push_back({label, code});
   notify();
 }
 
 void ListBox::addItems(const std::vector<Row>& rows) {
-  rows_.insert(rows_.end(), rows.begin(), rows.end());
+  std::vector<Row>& own = ownRows();
+  own.insert(own.end(), rows.begin(), rows.end());
   notify();
+}
+
+void ListBox::addItems(const SharedRows& rows) {
+  if (count() == 0 && rows) {
+    rows_.clear();
+    shared_ = rows;
+    notify();
+    return;
+  }
+  addItems(rows ? *rows : std::vector<Row>());
 }
 
 void ListBox::insertItem(int pos, const std::string& label, int32_t code) {
   if (pos < 0 || pos > count()) throw std::out_of_range("ListBox::insertItem " + name());
-  rows_.insert(rows_.begin() + pos, Row{label, code});
+  std::vector<Row>& own = ownRows();
+  own.insert(own.begin() + pos, Row{label, code});
   if (selected_ >= pos) ++selected_;
   notify();
 }
 
 void ListBox::removeItem(int pos) {
   if (pos < 0 || pos >= count()) throw std::out_of_range("ListBox::removeItem " + name());
-  rows_.erase(rows_.begin() + pos);
+  std::vector<Row>& own = ownRows();
+  own.erase(own.begin() + pos);
   if (selected_ == pos)
     selected_ = -1;
   else if (selected_ > pos)
@@ -32,6 +53,7 @@ void ListBox::removeItem(int pos) {
 }
 
 void ListBox::clear() {
+  shared_.reset();
   rows_.clear();
   selected_ = -1;
   notify();

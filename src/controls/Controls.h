@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -107,13 +108,19 @@ class ListBox : public Control {
   };
   using Control::Control;
 
-  int count() const { return static_cast<int>(rows_.size()); }
-  const std::vector<Row>& rows() const { return rows_; }
-  const Row& row(int i) const { return rows_.at(static_cast<size_t>(i)); }
+  // Rows that several lists show alike; they must not change while shared.
+  using SharedRows = std::shared_ptr<const std::vector<Row>>;
+
+  int count() const { return static_cast<int>(rows().size()); }
+  const std::vector<Row>& rows() const { return shared_ ? *shared_ : rows_; }
+  const Row& row(int i) const { return rows().at(static_cast<size_t>(i)); }
 
   // Appends a row (no change event: the selection does not change).
   void addItem(const std::string& label, int32_t code);
   void addItems(const std::vector<Row>& rows);
+  // Appends shared rows: an empty list shows them without a copy of its own,
+  // until it is changed.
+  void addItems(const SharedRows& rows);
   // Inserts at a position; a selected row keeps its selection.
   void insertItem(int pos, const std::string& label, int32_t code);
   // Removes the row at a position; removing the selected row leaves no selection.
@@ -124,8 +131,8 @@ class ListBox : public Control {
   // Selects a row (-1 for none); raises onClick when the selection changes.
   void setListIndex(int i);
   // Code and text of the selected row (0 / "" with no selection).
-  int32_t itemData() const { return selected_ >= 0 ? rows_[static_cast<size_t>(selected_)].code : 0; }
-  std::string text() const { return selected_ >= 0 ? rows_[static_cast<size_t>(selected_)].label : std::string(); }
+  int32_t itemData() const { return selected_ >= 0 ? rows()[static_cast<size_t>(selected_)].code : 0; }
+  std::string text() const { return selected_ >= 0 ? rows()[static_cast<size_t>(selected_)].label : std::string(); }
 
   // A locked list is a read-only display: it shows its selection only.
   bool locked() const { return locked_; }
@@ -136,7 +143,10 @@ class ListBox : public Control {
   std::function<void()> onClick;
 
  private:
+  // The list's own rows, made from the shared ones on its first change.
+  std::vector<Row>& ownRows();
   std::vector<Row> rows_;
+  SharedRows shared_;  // when set, the rows shown (rows_ is then empty)
   int selected_ = -1;
   bool locked_ = false;
   uint32_t backColor_ = 0xFFFFFF;
