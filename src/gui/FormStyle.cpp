@@ -56,7 +56,29 @@ class DeferredIcon : public QIconEngine {
   std::shared_ptr<State> state_;  // shared by copies: loaded once
 };
 
+constexpr int kLineBand = 64;         // a line gives one span per scan line
+constexpr int kAntialiasedBand = 24;  // up to three per scan line: edge, inside, edge
+
 }  // namespace
+
+void DrawInBands(QPainter* painter, const QRect& area, int band,
+                 const std::function<void()>& draw) {
+  constexpr int kFar = 1 << 20;
+  if (band <= 0 || area.height() <= band) {
+    draw();
+    return;
+  }
+  for (int top = area.top(); top <= area.bottom(); top += band) {
+    // The first and last bands reach beyond the area, so that nothing drawn
+    // outside it is lost.
+    const int from = top == area.top() ? -kFar : top;
+    const int to = top + band > area.bottom() ? kFar : top + band - 1;
+    painter->save();
+    painter->setClipRect(QRect(QPoint(-kFar, from), QPoint(kFar, to)), Qt::IntersectClip);
+    draw();
+    painter->restore();
+  }
+}
 
 FormStyle::FormStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
 
@@ -76,13 +98,15 @@ void FormStyle::drawComplexControl(ComplexControl control, const QStyleOptionCom
                     fm.height());
   const int top = titled ? fm.height() / 2 : 0;
   const QRectF border = QRectF(box->rect.adjusted(0, top, -1, -1)).adjusted(0.5, 0.5, 0, 0);
-  painter->save();
-  painter->setRenderHint(QPainter::Antialiasing);
-  painter->setClipRegion(QRegion(box->rect).subtracted(title));
-  painter->setPen(box->palette.window().color().darker(140));
-  painter->setBrush(QColor(0, 0, 0, 6));
-  painter->drawRoundedRect(border, 2, 2);
-  painter->restore();
+  DrawInBands(painter, box->rect, kAntialiasedBand, [&] {
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setClipRegion(QRegion(box->rect).subtracted(title), Qt::IntersectClip);
+    painter->setPen(box->palette.window().color().darker(140));
+    painter->setBrush(QColor(0, 0, 0, 6));
+    painter->drawRoundedRect(border, 2, 2);
+    painter->restore();
+  });
   if (titled) {
     painter->save();
     painter->setFont(font);
@@ -91,6 +115,16 @@ void FormStyle::drawComplexControl(ComplexControl control, const QStyleOptionCom
                           box->state & State_Enabled, box->text, QPalette::WindowText);
     painter->restore();
   }
+}
+
+void FormStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
+                              QPainter* painter, const QWidget* widget) const {
+  if (element == PE_FrameTabWidget && option) {
+    DrawInBands(painter, option->rect, kLineBand,
+                [&] { QProxyStyle::drawPrimitive(element, option, painter, widget); });
+    return;
+  }
+  QProxyStyle::drawPrimitive(element, option, painter, widget);
 }
 
 QRect FormStyle::subControlRect(ComplexControl control, const QStyleOptionComplex* option,

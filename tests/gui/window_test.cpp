@@ -17,6 +17,7 @@
 #include <QStatusBar>
 #include <QSvgRenderer>
 #include <QTextBrowser>
+#include <QStyleOptionTabWidgetFrame>
 #include <QTimer>
 #include <QToolButton>
 
@@ -217,6 +218,54 @@ TEST_F(Window, MenuBarOverflowArrowIsTheStyles) {
 
 // The stored position is used while the window's title bar stays on a
 // screen; otherwise the window opens at the screen's corner.
+// Frames drawn in bands give the pixels of a frame drawn in one go: the
+// translucent fill and antialiased edges of a group frame (each pixel blended
+// once), drawing that reaches outside the banded area, and the style's tab
+// frame against Fusion's own.
+TEST(FormStyleBands, SamePixelsAsOneGo) {
+  const QRect area(10, 12, 150, 230);
+  const auto draw = [&](QPainter& p) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setClipRegion(QRegion(area).subtracted(QRect(20, 12, 40, 14)), Qt::IntersectClip);
+    p.setPen(QColor(90, 90, 90));
+    p.setBrush(QColor(0, 0, 0, 6));
+    p.drawRoundedRect(QRectF(area.adjusted(0, 6, -1, -1)).adjusted(0.5, 0.5, 0, 0), 2, 2);
+    p.restore();
+    p.fillRect(QRect(0, 0, 180, 4), QColor(200, 0, 0, 90));     // above the area
+    p.fillRect(QRect(0, 250, 180, 6), QColor(0, 0, 200, 90));   // below it
+    p.drawLine(QPoint(170, 0), QPoint(175, 259));
+  };
+  const auto paint = [&](int band) {
+    QImage image(180, 260, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(240, 240, 240));
+    QPainter p(&image);
+    if (band)
+      DrawInBands(&p, area, band, [&] { draw(p); });
+    else
+      draw(p);
+    return image;
+  };
+  const QImage oneGo = paint(0);
+  for (int band : {1, 7, 24, 64, 229, 230, 231}) EXPECT_EQ(paint(band), oneGo) << band;
+
+  UseFormStyle();
+  QStyleOptionTabWidgetFrame frame;
+  frame.rect = QRect(0, 0, 300, 420);
+  frame.palette = QApplication::palette();
+  frame.shape = QTabBar::RoundedNorth;
+  const auto tabFrame = [&](const QStyle& style) {
+    QImage image(300, 420, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(240, 240, 240));
+    QPainter p(&image);
+    style.drawPrimitive(QStyle::PE_FrameTabWidget, &frame, &p, nullptr);
+    return image;
+  };
+  auto* style = qobject_cast<QProxyStyle*>(QApplication::style());
+  ASSERT_NE(style, nullptr);
+  EXPECT_EQ(tabFrame(*style), tabFrame(*style->baseStyle()));
+}
+
 TEST(WindowPlacement, StoredPositionOnlyWhenOnAScreen) {
   struct Case {
     const char* left;  // twips, as stored
