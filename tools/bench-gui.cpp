@@ -12,12 +12,16 @@
 // Goals: start-up within 1.5x the bare window's time and 1.5x its memory;
 // interpretation within 37.8 ms.
 #include <QApplication>
+#include <QFile>
 #include <QMainWindow>
 #include <QProcess>
+#include <QScreen>
+#include <QTemporaryDir>
 #include <QWindow>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <string>
@@ -32,6 +36,10 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+constexpr const char* kOffscreenScreen =
+    R"({"screens": [{"name": "bench", "x": 0, "y": 0, "width": 1280, "height": 1024,)"
+    R"( "logicalDpi": 96}]})";
 
 long ResidentKb() {
   std::ifstream status("/proc/self/status");
@@ -195,6 +203,9 @@ int Interpretation(int argc, char** argv) {
   zu10::frmMain& f = session.form;
   session.window->show();
   if (!WaitExposed(*session.window)) return 1;
+  const QSize screen = session.window->screen()->size();
+  std::printf("window %d x %d on a %d x %d screen\n", session.window->width(),
+              session.window->height(), screen.width(), screen.height());
   session.window->view().BuildAll();  // every page's widgets take part
   f.SSTab1.setTab(zu10::kTabInputs);
 
@@ -244,12 +255,27 @@ int Interpretation(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-      qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "--child-bare") return ChildBare(argc, argv);
   if (mode == "--child-window") return ChildWindow(argc, argv);
+
+  // Without a display, both windows are shown on an offscreen screen of
+  // 1280 x 1024, where the window fits whole as on an engineer's screen.
+  // (The offscreen platform's own screen, 800 x 600, is smaller than the
+  // window with its status bar: the window would open shrunk, with scroll
+  // bars.) The children inherit the platform.
+  QTemporaryDir screenDir;
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+      qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+    const QString config = screenDir.filePath(QStringLiteral("screen.json"));
+    QFile file(config);
+    if (!screenDir.isValid() || !file.open(QIODevice::WriteOnly) ||
+        file.write(kOffscreenScreen) != qint64(std::strlen(kOffscreenScreen)) || !file.flush()) {
+      std::fprintf(stderr, "bench-gui: cannot write the offscreen screen's settings\n");
+      return 1;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
+  }
 
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
   StartUp bare, window;
@@ -268,7 +294,9 @@ int main(int argc, char** argv) {
   std::printf("platform: %s, %d runs each\n",
               qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
                   ? "default"
-                  : qgetenv("QT_QPA_PLATFORM").constData(),
+                  : qgetenv("QT_QPA_PLATFORM").startsWith("offscreen:configfile=")
+                        ? "offscreen, a 1280 x 1024 screen"
+                        : qgetenv("QT_QPA_PLATFORM").constData(),
               runs);
   std::printf(
       "start-up to shown: bare window %.1f ms, zu10-zez window %.1f ms, ratio %.2f "
