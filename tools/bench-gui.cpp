@@ -3,8 +3,9 @@
 //   bench-gui [RUNS]
 //
 // 1. Start-up until the window is shown, and the memory held then, against
-//    a bare Qt window showing an empty 800 x 600 form, each measured in fresh
-//    processes of this program started alternately (RUNS each, default 7).
+//    a bare Qt window of the same size showing an empty form, each measured
+//    in fresh processes of this program started alternately (RUNS each,
+//    default 7).
 // 2. Interpreting a full pair of unit images into the shown window (every
 //    setting away from its default, the burglar-alarm scheme on): the
 //    codec, every handler it runs and every widget update, then the repaint.
@@ -84,7 +85,7 @@ class FirstPaint : public QObject {
 };
 
 // Shows the window and waits for its first paint; prints the monotonic
-// time then (ns) and the resident memory (kB).
+// time then (ns), the resident memory (kB) and the window's size.
 int ShowAndReport(QWidget& window) {
   FirstPaint paint(&window);
   window.show();
@@ -92,16 +93,20 @@ int ShowAndReport(QWidget& window) {
   while (!paint.painted) QApplication::processEvents(QEventLoop::AllEvents, 10);
   const auto ns =
       std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
-  std::printf("%lld %ld\n", static_cast<long long>(ns), ResidentKb());
+  std::printf("%lld %ld %d %d\n", static_cast<long long>(ns), ResidentKb(), window.width(),
+              window.height());
   std::fflush(stdout);
   return 0;
 }
 
+// argv[2] and argv[3]: the window's width and height.
 int ChildBare(int argc, char** argv) {
+  const int width = argc > 3 ? std::atoi(argv[2]) : 0, height = argc > 3 ? std::atoi(argv[3]) : 0;
+  if (width <= 0 || height <= 0) return 2;
   QApplication app(argc, argv);
   QMainWindow window;
   window.setCentralWidget(new QWidget);
-  window.resize(800, 600);
+  window.resize(width, height);
   return ShowAndReport(window);
 }
 
@@ -123,15 +128,19 @@ struct StartUp {
   std::vector<double> kb;
 };
 
-bool RunChild(const QString& self, const char* mode, StartUp& into) {
+// Runs a child; `size` is the size of the window it showed.
+bool RunChild(const QString& self, const QStringList& args, StartUp& into, QSize& size) {
   QProcess child;
   const auto start = Clock::now();
-  child.start(self, {mode});
+  child.start(self, args);
   if (!child.waitForFinished(60000) || child.exitCode() != 0) return false;
   long long shownNs = 0;
   long kb = 0;
-  if (std::sscanf(child.readAllStandardOutput().constData(), "%lld %ld", &shownNs, &kb) != 2)
+  int width = 0, height = 0;
+  if (std::sscanf(child.readAllStandardOutput().constData(), "%lld %ld %d %d", &shownNs, &kb,
+                  &width, &height) != 4)
     return false;
+  size = QSize(width, height);
   const auto startNs =
       std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch()).count();
   into.ms.push_back(static_cast<double>(shownNs - startNs) / 1e6);
@@ -279,14 +288,23 @@ int main(int argc, char** argv) {
 
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
   StartUp bare, window;
+  QSize size;
   {
     QCoreApplication core(argc, argv);
     const QString exe = QCoreApplication::applicationFilePath();
-    for (int i = 0; i < runs; ++i) {
-      if (!RunChild(exe, "--child-bare", bare) || !RunChild(exe, "--child-window", window)) {
-        std::fprintf(stderr, "a child run failed\n");
-        return 1;
-      }
+    // A first run of the window, not counted, gives the bare window its size.
+    StartUp first;
+    bool ran = RunChild(exe, {"--child-window"}, first, size);
+    const QStringList bareArgs{"--child-bare", QString::number(size.width()),
+                               QString::number(size.height())};
+    for (int i = 0; ran && i < runs; ++i) {
+      QSize shown;
+      ran = RunChild(exe, bareArgs, bare, shown) && shown == size &&
+            RunChild(exe, {"--child-window"}, window, shown) && shown == size;
+    }
+    if (!ran) {
+      std::fprintf(stderr, "a child run failed or showed a window of another size\n");
+      return 1;
     }
   }
   const double tb = Median(bare.ms), tw = Median(window.ms);
@@ -299,9 +317,9 @@ int main(int argc, char** argv) {
                         : qgetenv("QT_QPA_PLATFORM").constData(),
               runs);
   std::printf(
-      "start-up to shown: bare window %.1f ms, zu10-zez window %.1f ms, ratio %.2f "
+      "start-up to shown (%d x %d): bare window %.1f ms, zu10-zez window %.1f ms, ratio %.2f "
       "(goal <= 1.5)\n",
-      tb, tw, tw / tb);
+      size.width(), size.height(), tb, tw, tw / tb);
   std::printf(
       "resident memory when shown: bare %.0f kB, zu10-zez %.0f kB, ratio %.2f "
       "(goal <= 1.5)\n",
