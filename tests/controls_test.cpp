@@ -84,6 +84,20 @@ TEST(Controls, SharedRowsStayAsTheyAreWhenAListChanges) {
   first.clear();
   EXPECT_EQ(first.count(), 0);
   EXPECT_EQ(table->size(), 3u);
+
+  // A list that alone holds its shared rows may be changed with one of them.
+  ListBox only;
+  only.addItems(std::make_shared<const std::vector<ListBox::Row>>(
+      std::vector<ListBox::Row>{{"long enough to live on the heap", 1}}));
+  only.addItem(only.row(0).label, 2);
+  only.insertItem(0, only.row(1).label, 0);
+  ListBox twice;
+  twice.addItems(std::make_shared<const std::vector<ListBox::Row>>(only.rows()));
+  twice.addItems(twice.rows());
+  EXPECT_EQ(only.count(), 3);
+  EXPECT_EQ(only.row(0).label, "long enough to live on the heap");
+  EXPECT_EQ(twice.count(), 6);
+  EXPECT_EQ(twice.row(5).code, 2);
 }
 
 TEST(Controls, HidingKeepsTheValueAndObserversSeeChanges) {

@@ -13,11 +13,13 @@ std::vector<ListBox::Row>& ListBox::ownRows() {
 }
 
 void ListBox::addItem(const std::string& label, int32_t code) {
+  const SharedRows keep = shared_;  // the label may be one of the shared rows
   ownRows().push_back({label, code});
   notify();
 }
 
 void ListBox::addItems(const std::vector<Row>& rows) {
+  const SharedRows keep = shared_;  // the rows may be the shared ones
   std::vector<Row>& own = ownRows();
   own.insert(own.end(), rows.begin(), rows.end());
   notify();
@@ -35,6 +37,7 @@ void ListBox::addItems(const SharedRows& rows) {
 
 void ListBox::insertItem(int pos, const std::string& label, int32_t code) {
   if (pos < 0 || pos > count()) throw std::out_of_range("ListBox::insertItem " + name());
+  const SharedRows keep = shared_;  // the label may be one of the shared rows
   std::vector<Row>& own = ownRows();
   own.insert(own.begin() + pos, Row{label, code});
   if (selected_ >= pos) ++selected_;
