@@ -185,7 +185,11 @@ class ComDevice : public FtDevice {
     dcb.fNull = FALSE;
     dcb.fRtsControl = RTS_CONTROL_ENABLE;
     dcb.fAbortOnError = FALSE;
-    ::SetCommState(h, &dcb);
+    // A port that cannot be put in raw mode would alter or hold back bytes.
+    if (!::SetCommState(h, &dcb)) {
+      ::CloseHandle(h);
+      return FT_IO_ERROR;
+    }
     handle_ = h;
     SetTimeouts(0, 0);
     // Whatever the port held from before this open is not an answer.
