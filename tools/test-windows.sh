@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 started=$(date +%s)
 bash tools/install-deps-windows.sh
 
-build=${ZU10_WIN_BUILD_DIR:-build-win}
+build=$(realpath -m "${ZU10_WIN_BUILD_DIR:-build-win}")
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
   -DCMAKE_BUILD_TYPE=Release -DZU10_BUILD_GUI=OFF "$@"
 # Only what runs under Wine: no layer checks, no helper programs.
@@ -35,7 +35,7 @@ status=0
 (cd "$build/tests/cli" && wine ./zu10_cli_tests.exe --gtest_brief=1) || status=1
 
 # The program as an engineer runs it, in a folder of its own.
-zu10=$PWD/$build/app/zu10.exe
+zu10=$build/app/zu10.exe
 work=$(mktemp -d /tmp/zu10-wine-work.XXXXXX)
 # expect STATUS ARGS...: runs zu10 with ARGS, which must exit with STATUS.
 expect() {
