@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QMenuBar>
 #include <QScrollArea>
+#include <algorithm>
+#include <iterator>
 
 #include "editor/frmMain.h"
 #include "gui/Binders.h"
@@ -20,7 +22,46 @@ std::pair<const Control*, int> PageOf(const Control& control) {
   return {nullptr, -1};
 }
 
+// Controls whose widget may be made when first shown: widgets that hold no
+// others (menus, timers, frames and tab controls are made at once).
+bool MayWaitWhileHidden(const Control& c) {
+  return dynamic_cast<const Label*>(&c) || dynamic_cast<const TextBox*>(&c) ||
+         dynamic_cast<const PushButton*>(&c) || dynamic_cast<const CheckBox*>(&c) ||
+         dynamic_cast<const OptionButton*>(&c) || dynamic_cast<const ListBox*>(&c) ||
+         dynamic_cast<const ProgressBar*>(&c) || dynamic_cast<const Picture*>(&c);
+}
+
 }  // namespace
+
+// Stands for the binder of a hidden control until the control is shown or
+// its widget is asked for; then makes it and passes everything on to it.
+// A widget that nobody sees costs nothing at start-up.
+class FormView::LaterBinder : public Binder {
+ public:
+  LaterBinder(FormView& view, Control& control) : Binder(view, control), view_(view) {}
+  QWidget* widget() const override { return Made().widget(); }
+  void Sync() override {
+    if (made_)
+      made_->Sync();
+    else if (control_.visible())
+      Made();
+  }
+  QWidget* Page(int page) const override { return Made().Page(page); }
+  QPoint ContentsOrigin() const override { return Made().ContentsOrigin(); }
+  QAction* Action() const override { return Made().Action(); }
+  QMenu* Menu() const override { return Made().Menu(); }
+  // Not known until made; a binder that does not follow it syncs unchanged.
+  bool FollowsBusy() const override { return true; }
+  bool made() const { return made_ != nullptr; }
+  Binder& Made() const {
+    if (!made_) made_ = view_.MakeLate(control_);
+    return *made_;
+  }
+
+ private:
+  FormView& view_;
+  mutable std::unique_ptr<Binder> made_;
+};
 
 FormView::FormView(frmMain& form, QMainWindow& window)
     : QObject(&window),
@@ -44,6 +85,7 @@ FormView::FormView(frmMain& form, QMainWindow& window)
   std::vector<Control*> now;
   for (Control* c : form_.AllControls()) {
     byName_.emplace(std::make_pair(c->name(), c->index()), c);
+    if (c->parent()) containers_.insert(c->parent());
     const auto page = PageOf(*c);
     if (page.first)
       pending_[page].push_back(c);
@@ -59,7 +101,7 @@ FormView::FormView(frmMain& form, QMainWindow& window)
       if (auto b = title.lock()) b->Sync();
     });
   title.lock()->Sync();
-  for (Control* c : now) Ensure(*c);
+  for (Control* c : now) Build(*c);
 }
 
 FormView::~FormView() = default;
@@ -69,7 +111,7 @@ void FormView::BuildPage(const TabControl& tabs, int page) {
   if (it == pending_.end()) return;
   const std::vector<Control*> controls = std::move(it->second);
   pending_.erase(it);
-  for (Control* c : controls) Ensure(*c);
+  for (Control* c : controls) Build(*c);
 }
 
 void FormView::BuildAll() {
@@ -77,6 +119,54 @@ void FormView::BuildAll() {
     const auto [tabs, page] = pending_.begin()->first;
     BuildPage(*static_cast<const TabControl*>(tabs), page);
   }
+  for (const auto& [control, binder] : binders_)
+    if (auto* later = dynamic_cast<LaterBinder*>(binder.get())) later->Made();
+}
+
+void FormView::Build(Control& control) {
+  if (binders_.count(&control)) return;
+  if (control.visible() || containers_.count(&control) || !MayWaitWhileHidden(control)) {
+    Ensure(control);
+    return;
+  }
+  Adopt(control, std::make_shared<LaterBinder>(*this, control));
+}
+
+std::unique_ptr<Binder> FormView::MakeLate(Control& control) {
+  std::unique_ptr<Binder> binder = MakeBinder(*this, control, Container(control));
+  if (!binder) throw std::logic_error("no widget for control " + control.name());
+  binder->Sync();
+  QWidget* w = binder->widget();
+  const std::vector<Control*> all = form_.AllControls();
+  const auto at = std::find(all.begin(), all.end(), &control);
+  if (!w || at == all.end()) return binder;
+  // Under the first sibling that comes after it, as if made with the others.
+  for (auto it = at + 1; it != all.end(); ++it) {
+    QWidget* other = MadeWidget(**it);
+    if (other && other->parentWidget() == w->parentWidget()) {
+      w->stackUnder(other);
+      break;
+    }
+  }
+  // In the focus order just after the nearest control before it that takes focus.
+  if (w->focusPolicy() != Qt::NoFocus) {
+    for (auto it = std::make_reverse_iterator(at); it != all.rend(); ++it) {
+      QWidget* other = MadeWidget(**it);
+      if (other && other->window() == w->window() && other->focusPolicy() != Qt::NoFocus) {
+        QWidget::setTabOrder(other, w);
+        break;
+      }
+    }
+  }
+  return binder;
+}
+
+QWidget* FormView::MadeWidget(const Control& control) const {
+  auto it = binders_.find(&control);
+  if (it == binders_.end()) return nullptr;
+  if (auto* later = dynamic_cast<const LaterBinder*>(it->second.get()); later && !later->made())
+    return nullptr;
+  return it->second->widget();
 }
 
 QString FormView::ObjectName(const Control& c) {

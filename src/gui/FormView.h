@@ -5,8 +5,10 @@
 // user's changes go into the controls, whose handlers then run in the core.
 //
 // The widgets of a tab page are made when the page is first shown (or first
-// asked for): a widget takes its control's whole state when it is made, so
-// a page made late looks as if it had followed every change.
+// asked for), and so is the widget of a control that is hidden when its page
+// is made: a widget takes its control's whole state when it is made, so a
+// widget made late looks as if it had followed every change, and it takes
+// its place among its siblings (stacking and focus order) as if made with them.
 #pragma once
 
 #include <QMainWindow>
@@ -14,6 +16,7 @@
 #include <QPointer>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -48,7 +51,7 @@ class FormView : public QObject, public BindContext {
   QWidget* Widget(const std::string& name, int index = -1);
   // Makes the widgets of a tab page that has not been shown yet.
   void BuildPage(const TabControl& tabs, int page) override;
-  // Makes every widget now (for tools that look at every page).
+  // Makes every widget now, hidden ones too (for tools that look at every page).
   void BuildAll();
   // The page widget of a tab control's page.
   QWidget* Page(const TabControl& tabs, int page) const;
@@ -72,7 +75,15 @@ class FormView : public QObject, public BindContext {
   bool Busy() const override { return busy_; }
 
  private:
+  class LaterBinder;
+  // Makes a control's widget now, or, for a hidden control that holds no
+  // others, when the control is first shown or its widget is asked for.
+  void Build(Control& control);
   Binder& Ensure(Control& control);
+  // The binder and widget of a control whose widget was put off.
+  std::unique_ptr<Binder> MakeLate(Control& control);
+  // The widget a control has now (null while its making is put off).
+  QWidget* MadeWidget(const Control& control) const;
   Binder& Adopt(Control& control, std::shared_ptr<Binder> binder);
   // Shows the busy state (or its end) on the widgets that follow it.
   void SyncBusy();
@@ -87,6 +98,8 @@ class FormView : public QObject, public BindContext {
   std::map<const Control*, std::shared_ptr<Binder>> binders_;
   std::map<std::pair<std::string, int>, Control*> byName_;
   std::vector<std::weak_ptr<Binder>> followBusy_;
+  // Controls that hold other controls (their widgets are never put off).
+  std::set<const Control*> containers_;
   // Controls waiting for their tab page to be shown, by tab control and page.
   std::map<std::pair<const Control*, int>, std::vector<Control*>> pending_;
 };

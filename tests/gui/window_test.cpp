@@ -138,6 +138,71 @@ TEST_F(Window, APageShownLateShowsTheCurrentState) {
   EXPECT_TRUE(widget("txtBtyMsg")->isVisible());
 }
 
+// The named widgets of a window in focus order (those that take focus) and,
+// per container, in stacking order from the bottom.
+struct WidgetOrder {
+  QStringList focus;
+  std::map<QString, QStringList> stacking;
+};
+
+WidgetOrder OrderOf(QWidget& window) {
+  WidgetOrder order;
+  for (QWidget* w = window.nextInFocusChain(); w && w != &window; w = w->nextInFocusChain())
+    if (w->focusPolicy() != Qt::NoFocus && !w->objectName().isEmpty() &&
+        !w->objectName().startsWith("qt_"))
+      order.focus << w->objectName();
+  for (QWidget* parent : window.findChildren<QWidget*>()) {
+    QStringList names;
+    for (QObject* child : parent->children())
+      if (child->isWidgetType() && !child->objectName().isEmpty()) names << child->objectName();
+    if (!names.isEmpty()) order.stacking[parent->objectName()] = names;
+  }
+  return order;
+}
+
+// Hidden controls get their widgets when first shown, in the places in the
+// focus and stacking orders that they have when made with the others.
+TEST_F(Window, HiddenControlsGetTheirWidgetsWhenShown) {
+  const std::vector<Control*> hidden = {&f().lblBusy, &f().lblTuning, &f().pb100, &f().cmdReset,
+                                        &f().txtDebugStatement};
+  for (Control* c : hidden) {
+    EXPECT_FALSE(c->visible()) << c->name();
+    EXPECT_EQ(win().findChild<QWidget*>(FormView::ObjectName(*c)), nullptr) << c->name();
+  }
+  f().txtDebugStatement.setText("state set while hidden");
+  for (Control* c : hidden) c->setVisible(true);
+  for (Control* c : hidden) {
+    auto* w = win().findChild<QWidget*>(FormView::ObjectName(*c));
+    ASSERT_NE(w, nullptr) << c->name();
+    EXPECT_TRUE(w->isVisible()) << c->name();
+  }
+  auto* debug = widget<QLineEdit>("txtDebugStatement");
+  EXPECT_EQ(debug->text(), "state set while hidden");
+  EXPECT_TRUE(debug->isReadOnly());
+  EXPECT_TRUE(debug->font().bold());
+  f().lblBusy.setVisible(false);
+  EXPECT_TRUE(widget("lblBusy")->isHidden());
+
+  // The same window with every widget made at once.
+  ScriptedDialogs dialogs;
+  OfflineSession::QuietSettings settings;
+  FixedClock clock;
+  frmMain form({dialogs, settings, clock, MakeDevice("sim")});
+  form.Form_Load();
+  for (Control* c : std::initializer_list<Control*>{&form.lblBusy, &form.lblTuning, &form.pb100,
+                                                    &form.cmdReset, &form.txtDebugStatement})
+    c->setVisible(true);
+  MainWindow eager(form);
+  for (const char* name : {"lblBusy", "txtDebugStatement"})
+    ASSERT_NE(eager.findChild<QWidget*>(name), nullptr) << name;
+  const WidgetOrder late = OrderOf(win()), atOnce = OrderOf(eager);
+  EXPECT_EQ(late.focus, atOnce.focus);
+  EXPECT_TRUE(late.focus.contains("cmdReset"));
+  for (const char* parent : {"frmMain", "SSTab1_page0"})
+    EXPECT_EQ(late.stacking.at(parent), atOnce.stacking.at(parent)) << parent;
+  eager.close();
+}
+
 TEST_F(Window, KindsAndFonts) {
   EXPECT_NE(widget<QComboBox>("lstMode", 8), nullptr);
   EXPECT_NE(widget<QCheckBox>("chkNOPage", 0), nullptr);
