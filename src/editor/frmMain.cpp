@@ -171,8 +171,6 @@ void frmMain::BuildControls() {
       .setCaption(kHelpText);
   RichTextBox1.setRichText(true);
   RichTextBox1.setFont({false, 9, "Arial"});
-
-  for (Control* c : controls_) byName_[{c->name(), c->index()}] = c;
 }
 
 void frmMain::BuildInfoAndGeneralPages() {
@@ -491,6 +489,9 @@ std::vector<Control*> frmMain::AllControls() {
 }
 
 Control* frmMain::FindControl(const std::string& name, int index) {
+  // Made on the first look-up: the window and its start-up never need it.
+  if (byName_.empty())
+    for (Control* c : controls_) byName_[{c->name(), c->index()}] = c;
   auto it = byName_.find({name, index});
   return it == byName_.end() ? nullptr : it->second;
 }

@@ -422,7 +422,7 @@ class frmMain : public Model {
   bool revertingModel_ = false;
 
   std::vector<Control*> controls_;
-  std::map<std::pair<std::string, int>, Control*> byName_;
+  std::map<std::pair<std::string, int>, Control*> byName_;  // FindControl's index
 };
 
 }  // namespace zu10

@@ -84,7 +84,6 @@ FormView::FormView(frmMain& form, QMainWindow& window)
   window_.setCentralWidget(scroll);
   std::vector<Control*> now;
   for (Control* c : form_.AllControls()) {
-    byName_.emplace(std::make_pair(c->name(), c->index()), c);
     if (c->parent()) containers_.insert(c->parent());
     const auto page = PageOf(*c);
     if (page.first)
@@ -248,8 +247,8 @@ QWidget* FormView::Widget(Control& control) {
 }
 
 QWidget* FormView::Widget(const std::string& name, int index) {
-  auto it = byName_.find({name, index});
-  return it == byName_.end() ? nullptr : Ensure(*it->second).widget();
+  Control* control = form_.FindControl(name, index);
+  return control ? Ensure(*control).widget() : nullptr;
 }
 
 QWidget* FormView::Page(const TabControl& tabs, int page) const {

@@ -96,7 +96,6 @@ class FormView : public QObject, public BindContext {
   RowModels* models_;
   bool busy_ = false;
   std::map<const Control*, std::shared_ptr<Binder>> binders_;
-  std::map<std::pair<std::string, int>, Control*> byName_;
   std::vector<std::weak_ptr<Binder>> followBusy_;
   // Controls that hold other controls (their widgets are never put off).
   std::set<const Control*> containers_;
