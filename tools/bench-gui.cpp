@@ -4,8 +4,13 @@
 //
 // 1. Start-up until the window is shown, and the memory held then, against
 //    a bare Qt window of the same size showing an empty form, each measured
-//    in fresh processes of this program started alternately (RUNS each,
-//    default 7).
+//    in fresh processes of this program started in pairs, a bare window then
+//    the window (RUNS pairs, default 21). The ratio is the median of the
+//    pairs' ratios, with its quartiles: the two runs of a pair meet the
+//    machine in the same state, where a slow spell moves both. The children
+//    run on the processor the bench starts on, so that both windows meet
+//    the same processor (the processors of a virtual machine may differ in
+//    speed from one moment to the next).
 // 2. Interpreting a full pair of unit images into the shown window (every
 //    setting away from its default, the burglar-alarm scheme on): the
 //    codec, every handler it runs and every widget update, then the repaint.
@@ -24,6 +29,9 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#ifdef __linux__
+#include <sched.h>
+#endif
 #include <random>
 #include <string>
 #include <vector>
@@ -59,6 +67,27 @@ long ResidentKb() {
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// The value a share q (0 to 1) of the sorted values lies at or below.
+double Quantile(std::vector<double> v, double q) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[static_cast<size_t>(q * static_cast<double>(v.size() - 1) + 0.5)];
+}
+
+// Keeps this process (and the children it starts) on the processor it runs
+// on now; the processor's number, or -1 where that is not possible.
+int StayOnThisProcessor() {
+#ifdef __linux__
+  const int cpu = sched_getcpu();
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (cpu < 0) return -1;
+  CPU_SET(cpu, &set);
+  return sched_setaffinity(0, sizeof set, &set) == 0 ? cpu : -1;
+#else
+  return -1;
+#endif
 }
 
 // Runs the event loop until the window is on the screen (at most 10 s).
@@ -286,7 +315,8 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
   }
 
-  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
+  const int cpu = StayOnThisProcessor();
   StartUp bare, window;
   QSize size;
   {
@@ -309,21 +339,24 @@ int main(int argc, char** argv) {
   }
   const double tb = Median(bare.ms), tw = Median(window.ms);
   const double mb = Median(bare.kb), mw = Median(window.kb);
-  std::printf("platform: %s, %d runs each\n",
+  std::vector<double> ratios;
+  for (size_t i = 0; i < bare.ms.size(); ++i) ratios.push_back(window.ms[i] / bare.ms[i]);
+  const double ratio = Median(ratios);
+  std::printf("platform: %s, %d pairs of runs%s\n",
               qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
                   ? "default"
                   : qgetenv("QT_QPA_PLATFORM").startsWith("offscreen:configfile=")
                         ? "offscreen, a 1280 x 1024 screen"
                         : qgetenv("QT_QPA_PLATFORM").constData(),
-              runs);
+              runs, cpu >= 0 ? qPrintable(QStringLiteral(" on processor %1").arg(cpu)) : "");
   std::printf(
-      "start-up to shown (%d x %d): bare window %.1f ms, zu10-zez window %.1f ms, ratio %.2f "
-      "(goal <= 1.5)\n",
-      size.width(), size.height(), tb, tw, tw / tb);
+      "start-up to shown (%d x %d): bare window %.1f ms, zu10-zez window %.1f ms (medians); "
+      "ratio %.2f, quartiles %.2f to %.2f (goal <= 1.5)\n",
+      size.width(), size.height(), tb, tw, ratio, Quantile(ratios, 0.25), Quantile(ratios, 0.75));
   std::printf(
       "resident memory when shown: bare %.0f kB, zu10-zez %.0f kB, ratio %.2f "
       "(goal <= 1.5)\n",
       mb, mw, mw / mb);
   const int rc = Interpretation(argc, argv);
-  return rc ? rc : (tw / tb <= 1.5 && mw / mb <= 1.5 ? 0 : 3);
+  return rc ? rc : (ratio <= 1.5 && mw / mb <= 1.5 ? 0 : 3);
 }
