@@ -203,7 +203,7 @@ void FieldEdit::focusOutEvent(QFocusEvent* event) {
   const Qt::FocusReason r = event->reason();
   // Switching to another window, a popup or the menu bar is not leaving the field.
   if (r == Qt::ActiveWindowFocusReason || r == Qt::PopupFocusReason ||
-      r == Qt::MenuBarFocusReason || checking_)
+      r == Qt::MenuBarFocusReason || checking_ || held_ > 0)
     return;
   if (leaveChecked_) {
     leaveChecked_ = false;

@@ -38,6 +38,16 @@ class FieldEdit : public QLineEdit {
   // Runs the leave check now; true when the focus may leave.
   bool MayLeave();
 
+  // While one lives, a field that loses the focus does not run its leave
+  // check (the window moving its widgets, not the user leaving the field).
+  class LeaveChecksHeld {
+   public:
+    LeaveChecksHeld() { ++held_; }
+    ~LeaveChecksHeld() { --held_; }
+    LeaveChecksHeld(const LeaveChecksHeld&) = delete;
+    LeaveChecksHeld& operator=(const LeaveChecksHeld&) = delete;
+  };
+
   // Inserts text from the clipboard (or the selection) by the insert rule.
   void PasteFrom(QClipboard::Mode mode);
 
@@ -53,6 +63,7 @@ class FieldEdit : public QLineEdit {
   void focusOutEvent(QFocusEvent* event) override;
 
  private:
+  static inline int held_ = 0;  // leave checks held (LeaveChecksHeld)
   // Inserts text in place of the selection, keeping what the insert rule
   // takes; nothing changes when it takes nothing.
   void InsertByRule(const QString& text);

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QMenuBar>
-#include <QScrollArea>
 #include <algorithm>
 #include <iterator>
 
@@ -74,14 +73,8 @@ FormView::FormView(frmMain& form, QMainWindow& window)
   baseFont_.setPointSizeF(8.25);
   window_.setFont(baseFont_);
   central_->setObjectName(QStringLiteral("frmMain"));
-  // The form keeps its size; a window smaller than the form (a small or
-  // scaled screen) scrolls it, so that every control can be reached.
-  auto* scroll = new QScrollArea(&window);
-  scroll->setObjectName(QStringLiteral("frmMainScroll"));
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setBackgroundRole(QPalette::Window);
-  scroll->setWidget(central_);
-  window_.setCentralWidget(scroll);
+  // The window puts it in a scroll area when it is smaller than the form.
+  window_.setCentralWidget(central_);
   std::vector<Control*> now;
   for (Control* c : form_.AllControls()) {
     if (c->parent()) containers_.insert(c->parent());

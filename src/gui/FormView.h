@@ -35,12 +35,13 @@ class FormView : public QObject, public BindContext {
   Q_OBJECT
  public:
   // Builds the widgets of every control of form inside window (a form widget
-  // in a scroll area as its central widget, its menu bar and title).
+  // as its central widget, its menu bar and title).
   FormView(frmMain& form, QMainWindow& window);
   ~FormView() override;
 
   frmMain& form() override { return form_; }
-  // The widget that holds the form's controls (inside the window's scroll area).
+  // The widget that holds the form's controls (the window's central widget,
+  // or inside the window's scroll area).
   QWidget* FormWidget() const { return central_; }
   QMainWindow& window() override { return window_; }
 

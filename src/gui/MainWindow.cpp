@@ -1,11 +1,13 @@
 #include "gui/MainWindow.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScrollArea>
 #include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
@@ -67,10 +69,11 @@ MainWindow::MainWindow(frmMain& form, QWidget* parent) : QMainWindow(parent), fo
   // smaller (the form then scrolls), never larger than the form.
   const int menuHeight = menuBar()->sizeHint().height();
   view_->FormWidget()->setFixedSize(form_.window.w, form_.window.h - menuHeight);
-  const QSize full(form_.window.w, form_.window.h + statusBar()->sizeHint().height());
-  setMaximumSize(full);
+  full_ = QSize(form_.window.w, form_.window.h + statusBar()->sizeHint().height());
+  setMaximumSize(full_);
   setMinimumSize(kMinimumSize);
-  resize(FitOnScreen(QPoint(form_.window.x, form_.window.y), full));
+  resize(FitOnScreen(QPoint(form_.window.x, form_.window.y), full_));
+  ScrollWhenSmaller();
   move(OnAScreen(QPoint(form_.window.x, form_.window.y), size()));
   form_.CloseWindow = [this] { close(); };
   form_.FocusField = [this](Control& field) {
@@ -98,6 +101,29 @@ MainWindow::MainWindow(frmMain& form, QWidget* parent) : QMainWindow(parent), fo
     const HandlerScope handler;
     if (!view_->Busy()) form_.SSTab1.setTab(kTabHelp);
   });
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  ScrollWhenSmaller();
+}
+
+void MainWindow::ScrollWhenSmaller() {
+  if (scrolls_ || (width() >= full_.width() && height() >= full_.height())) return;
+  scrolls_ = true;
+  // Moving the form hides it for a moment: the field with the focus keeps it
+  // (its leave check does not run for that).
+  QWidget* focus = QApplication::focusWidget();
+  if (focus && !view_->FormWidget()->isAncestorOf(focus)) focus = nullptr;
+  const FieldEdit::LeaveChecksHeld held;
+  QWidget* form = takeCentralWidget();
+  auto* scroll = new QScrollArea(this);
+  scroll->setObjectName(QStringLiteral("frmMainScroll"));
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setBackgroundRole(QPalette::Window);
+  scroll->setWidget(form);
+  setCentralWidget(scroll);
+  if (focus) focus->setFocus(Qt::OtherFocusReason);
 }
 
 bool MainWindow::OpenFile(const std::string& path) {

@@ -35,11 +35,19 @@ class MainWindow : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // A window smaller than the form (a small or scaled screen, or made
+  // smaller) scrolls it, so that every control can be reached: the form goes
+  // into a scroll area the first time the window is smaller, and stays there.
+  void ScrollWhenSmaller();
+
   frmMain& form_;
   FormView* view_;
   RecentFiles* recent_;
+  QSize full_;  // the window's size that shows the whole form
+  bool scrolls_ = false;
   bool unloaded_ = false;
 };
 

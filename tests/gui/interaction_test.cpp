@@ -11,10 +11,13 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 
 #include "WindowFixture.h"
 #include "codec/Tables.h"
+#include "sim/Links.h"
 
 namespace zu10::test {
 namespace {
@@ -135,6 +138,72 @@ TEST_F(Interaction, RicFieldKeepsTheFocusUntilValid) {
   EXPECT_EQ(ric->text(), "0000123");
   EXPECT_EQ(f().txtNORIC[0].text(), "0000123");
   EXPECT_EQ(dialogs().boxes.size(), 2u);
+}
+
+// A window smaller than the form scrolls it: every control can be reached.
+// Here the screen (800 x 600) is smaller than the window (800 x 600 and the
+// status bar), which opens as large as the screen allows.
+TEST_F(Interaction, AWindowSmallerThanTheFormScrollsIt) {
+  QWidget* form = win().view().FormWidget();
+  auto* scroll = qobject_cast<QScrollArea*>(win().centralWidget());
+  ASSERT_NE(scroll, nullptr);
+  EXPECT_EQ(scroll->widget(), form);
+  EXPECT_TRUE(scroll->verticalScrollBar()->isVisible());
+  // The Write button, at the form's right, is brought into view.
+  win().resize(400, 300);
+  auto* write = widget<QPushButton>("cmdPut");
+  scroll->ensureWidgetVisible(write);
+  const QRect inViewport(write->mapTo(scroll->viewport(), QPoint()), write->size());
+  EXPECT_TRUE(scroll->viewport()->rect().contains(inViewport));
+  EXPECT_TRUE(scroll->horizontalScrollBar()->isVisible());
+}
+
+// A window that shows the whole form has no scroll area until it is made
+// smaller; the field with the focus then keeps it, and its text, unchecked.
+TEST_F(Interaction, AWindowMadeSmallerScrollsTheForm) {
+  ScriptedDialogs dialogs;
+  OfflineSession::QuietSettings settings;
+  FixedClock clock;
+  frmMain form({dialogs, settings, clock, MakeDevice("sim")});
+  form.Form_Load();
+  form.window = {0, 0, 640, 400};  // a form that fits the 800 x 600 screen
+  MainWindow small(form);
+  small.show();
+  small.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&small));
+  QWidget* formWidget = small.view().FormWidget();
+  EXPECT_EQ(small.centralWidget(), formWidget);
+
+  auto* ric = qobject_cast<QLineEdit*>(small.view().Widget("txtBtyRIC"));
+  ASSERT_NE(ric, nullptr);
+  form.chkBtyEnable.setValue(1);
+  ric->setFocus();
+  ric->selectAll();
+  QTest::keyClicks(ric, "2097152");  // beyond the highest RIC: its leave check refuses it
+  ASSERT_EQ(QApplication::focusWidget(), ric);
+
+  small.resize(300, 200);
+  QCoreApplication::processEvents();  // the window lays out its new contents
+  auto* scroll = qobject_cast<QScrollArea*>(small.centralWidget());
+  ASSERT_NE(scroll, nullptr);
+  EXPECT_EQ(scroll->widget(), formWidget);
+  EXPECT_EQ(QApplication::focusWidget(), ric);
+  EXPECT_EQ(ric->text(), "2097152");
+  EXPECT_TRUE(dialogs.boxes.empty());
+  EXPECT_TRUE(scroll->verticalScrollBar()->isVisible());
+
+  // Large again: the whole form shows, in the same scroll area.
+  small.resize(small.maximumSize());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(small.centralWidget(), scroll);
+  EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
+  EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+  // Leaving the field now runs its check as ever.
+  QTest::keyClick(ric, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), ric);
+  EXPECT_EQ(dialogs.boxes.size(), 1u);
+  form.txtBtyRIC.setText("0000123");
+  small.close();
 }
 
 TEST_F(Interaction, PastedTextIsCutToWhatTheFieldTakes) {
