@@ -1,11 +1,11 @@
 // bench-gui: times the Qt window.
 //
-//   bench-gui [RUNS]
+//   bench-gui [PAIRS]
 //
 // 1. Start-up until the window is shown, and the memory held then, against
 //    a bare Qt window of the same size showing an empty form, each measured
 //    in fresh processes of this program started in pairs, a bare window then
-//    the window (RUNS pairs, default 21). The ratio is the median of the
+//    the window (PAIRS pairs, default 21). The ratio is the median of the
 //    pairs' ratios, with its quartiles: the two runs of a pair meet the
 //    machine in the same state, where a slow spell moves both. The children
 //    run on the processor the bench starts on, so that both windows meet
