@@ -4,24 +4,44 @@
 # rule that gives the local user the unit's USB UART. Each program
 # is installed only when this build makes it (the window needs ZU10_BUILD_GUI).
 # The window and zu10 are installed by app/CMakeLists.txt.
+# zu10_gzip(<file> <output variable>): the file compressed as Debian installs
+# manual pages and changelogs (gzip -9n), built with everything; the file
+# itself where gzip is missing.
+find_program(GZIP_PROGRAM gzip)
+function(zu10_gzip file var)
+  get_filename_component(name ${file} NAME)
+  if(NOT GZIP_PROGRAM)
+    set(${var} ${file} PARENT_SCOPE)
+    return()
+  endif()
+  set(out ${PROJECT_BINARY_DIR}/packaging/${name}.gz)
+  add_custom_command(OUTPUT ${out}
+                     COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/packaging
+                     COMMAND ${CMAKE_COMMAND} -E copy ${file} ${PROJECT_BINARY_DIR}/packaging/${name}
+                     COMMAND ${GZIP_PROGRAM} -9nf ${PROJECT_BINARY_DIR}/packaging/${name}
+                     DEPENDS ${file} VERBATIM)
+  string(MAKE_C_IDENTIFIER ${name} id)
+  add_custom_target(zu10-gz-${id} ALL DEPENDS ${out})
+  set(${var} ${out} PARENT_SCOPE)
+endfunction()
+
+# Each program installed with its manual page.
+foreach(program zu10-sim-pty zu10 zu10-zez)
+  if(TARGET ${program})
+    zu10_gzip(${PROJECT_SOURCE_DIR}/packaging/${program}.1 page)
+    install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  endif()
+endforeach()
 install(TARGETS zu10-sim-pty RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(TARGET zu10)
-  # Its manual page, compressed as Debian installs manual pages, and its bash
-  # completion where bash-completion looks for it on demand.
-  set(ZU10_MAN_PAGE ${PROJECT_SOURCE_DIR}/packaging/zu10.1)
-  find_program(GZIP_PROGRAM gzip)
-  if(GZIP_PROGRAM)
-    add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/zu10.1.gz
-                       COMMAND ${CMAKE_COMMAND} -E copy ${ZU10_MAN_PAGE} ${PROJECT_BINARY_DIR}/zu10.1
-                       COMMAND ${GZIP_PROGRAM} -9nf ${PROJECT_BINARY_DIR}/zu10.1
-                       DEPENDS ${ZU10_MAN_PAGE} VERBATIM)
-    add_custom_target(zu10-man ALL DEPENDS ${PROJECT_BINARY_DIR}/zu10.1.gz)
-    set(ZU10_MAN_PAGE ${PROJECT_BINARY_DIR}/zu10.1.gz)
-  endif()
-  install(FILES ${ZU10_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  # zu10's bash completion, where bash-completion looks for it on demand.
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/zu10.bash-completion
           DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME zu10)
 endif()
+# The package's copyright and changelog, where Debian keeps them.
+zu10_gzip(${PROJECT_SOURCE_DIR}/packaging/changelog changelog)
+install(FILES ${changelog} ${PROJECT_SOURCE_DIR}/packaging/copyright
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/zu10-zez)
 # The udev rule that lets the local user open the unit's chip.
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/70-zu10-zez.rules
         DESTINATION lib/udev/rules.d)
@@ -49,9 +69,10 @@ if(TARGET zu10-zez)
   set(ZU10_PACKAGE_WINDOW "the desktop window zu10-zez, ")
 endif()
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "Reads, edits, writes and verifies the configuration of Lumacor-5 and Lumacor-10\n\
-alarm-input radio-paging transmitters over their USB UART, saves and opens\n\
-.LC5 / .VI10 configuration files and writes configuration reports.\n\
+    "Reads, edits, writes and verifies the configuration of Lumacor-5 and\n\
+Lumacor-10 alarm-input radio-paging transmitters over their USB UART, saves\n\
+and opens their configuration files (.LC5 / .VI10) and writes configuration\n\
+reports.\n\
 Includes ${ZU10_PACKAGE_WINDOW}the command line tool zu10 for scripted\n\
 provisioning, and zu10-sim-pty, a simulated unit on a pseudo-terminal.")
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
