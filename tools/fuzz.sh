@@ -37,6 +37,17 @@ else
 fi
 cmake --build "$build" -j "${ZU10_FUZZ_JOBS:-2}" --target "${targets[@]}"
 
+# The longest input each target is given. libFuzzer's own default is the
+# largest seed, which would never try the longer inputs the program takes:
+#   config_file_fuzz  a configuration file, up to the 1 MiB that zu10 opens
+#   images_fuzz       the model byte, the main image (513) and the store (4097);
+#                     the target reads no more
+#   unit_link_fuzz    one line byte per byte the unit sends: the probe and
+#                     identification, a whole read, the write's acknowledgements
+#                     and a whole verify of the current layout, with room for
+#                     added bytes and time-outs
+declare -A max_len=([config_file_fuzz]=1048576 [images_fuzz]=4611 [unit_link_fuzz]=16384)
+
 mkdir -p "$build/artifacts" "$build/logs"
 failed=()
 for t in "${targets[@]}"; do
@@ -46,6 +57,7 @@ for t in "${targets[@]}"; do
   args=(-max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1
     -artifact_prefix="$build/artifacts/$t-")
   [[ -f "fuzz/$t.dict" ]] && args+=(-dict="fuzz/$t.dict")
+  [[ -n "${max_len[$t]:-}" ]] && args+=(-max_len="${max_len[$t]}")
   echo "=== $t: $seconds s"
   if "$build/fuzz/$t" "${args[@]}" "$work" "fuzz/corpus/$t" >"$build/logs/$t.log" 2>&1; then
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$build/logs/$t.log")
