@@ -106,6 +106,16 @@ TEST(CliDialogsTest, BoxesAndTheirDetailsAreKeptSilentlyAndChoicesCancelled) {
   EXPECT_EQ(dialogs.ChooseItem("ZU10-Zez", "Choose", {"A1", "B2"}), std::nullopt);
 }
 
+// A model's extension is taken exactly as written, and the manual page says
+// so: a name in lower case has no model of its own.
+TEST_F(CliUsage, ManualPageSaysTheExtensionsAreExact) {
+  const std::string manual = ReadWholeFile(ZU10_PACKAGING "/zu10.1");
+  EXPECT_EQ(manual.find("any case"), std::string::npos);
+  EXPECT_NE(manual.find("(exactly so"), std::string::npos);
+  EXPECT_EQ(Run({"new", "-o", temp.Path("lower.lc5")}).status, 2);
+  EXPECT_EQ(Run({"new", "-o", temp.Path("upper.LC5")}).status, 0);
+}
+
 // The manual page and the bash completion know every command and option
 // that --help lists, and the manual gives the exit statuses.
 TEST_F(CliUsage, ManualPageAndCompletionCoverTheHelp) {
