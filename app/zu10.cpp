@@ -1,9 +1,11 @@
 // zu10: the command line front end. Its unit link comes from --link or
 // ZU10_LINK; the error reporter writes to the same log file as the window
-// (the window's setting "LogFile", else the default path).
+// (the window's setting "LogFile", read from where the window keeps its
+// settings on this platform, else the default path).
 #include <iostream>
 
 #include "cli/WindowSettings.h"
+#include "ports/RegistrySettings.h"
 #include "cli/Zu10.h"
 #include "editor/frmMain.h"
 #include "errors/ErrorReporter.h"
@@ -34,7 +36,11 @@ int main(int argc, char** argv) {
   if (zu10::HoldPlaceOfClosedStandardOutput()) std::cout.setstate(std::ios::badbit);
   zu10::SetUpStandardStreams();
   zu10::SystemClock clock;
+#ifdef _WIN32
+  zu10::RegistrySettings settings(true);
+#else
   zu10::cli::WindowSettings settings(zu10::cli::WindowSettingsPath());
+#endif
   zu10::cli::Environment env{
       std::cout,
       std::cerr,

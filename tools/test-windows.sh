@@ -50,6 +50,18 @@ expect() {
 }
 run() { expect 0 "$@"; }
 run --link sim info
+# The log goes where the window's setting "LogFile" in the registry says.
+wine reg add 'HKCU\Software\ZU10-Zez\ZU10-Zez\Settings' /v LogFile /t REG_SZ \
+  /d 'C:\zu10 logs\chosen.dbg' /f >/dev/null 2>&1
+mkdir -p "$WINEPREFIX/drive_c/zu10 logs"
+run --link sim info >/dev/null
+if [ -s "$WINEPREFIX/drive_c/zu10 logs/chosen.dbg" ]; then
+  echo "zu10 logged to the registry's LogFile"
+else
+  echo "FAILED: zu10 did not log to the registry's LogFile"
+  status=1
+fi
+wine reg delete 'HKCU\Software\ZU10-Zez' /f >/dev/null 2>&1
 run new -o "Site é.VI10"
 run show "Site é.VI10" > "$work/show.txt" && head -3 "$work/show.txt"
 run report "Site é.VI10" -o "Site é.txt" && head -2 "$work/Site é.txt"

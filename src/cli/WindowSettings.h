@@ -1,8 +1,9 @@
 // The window's per-user settings as the command line sees them: read only,
 // from the file in which the window's settings store keeps them on this
 // platform (an INI file, "$XDG_CONFIG_HOME/ZU10-Zez/ZU10-Zez.conf", else
-// "~/.config/ZU10-Zez/ZU10-Zez.conf"; none on Windows, where the window
-// keeps them in the registry). The command line stores nothing.
+// "~/.config/ZU10-Zez/ZU10-Zez.conf"). On Windows the window keeps them in
+// the registry, which zu10 reads through a read-only RegistrySettings. The
+// command line stores nothing.
 #pragma once
 
 #include <map>
