@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "editor/WindowState.h"
 #include "gui/Look.h"
 
 namespace zu10 {
@@ -28,6 +29,14 @@ void HoldContents(QGroupBox& frame) {
 }
 
 }  // namespace
+
+bool Binder::FollowsBusy() const {
+  return WindowState::BusyDisables(control_);
+}
+
+bool Binder::ShownEnabled() const {
+  return view_.state().ShownEnabled(control_);
+}
 
 void Binder::Place(QWidget& w) {
   const Geometry& g = control_.geometry();

@@ -23,6 +23,7 @@ namespace zu10 {
 
 class frmMain;
 class RowModels;
+class WindowState;
 
 // What a binder needs from the view that holds it.
 class BindContext {
@@ -40,11 +41,9 @@ class BindContext {
   virtual void BuildPage(const TabControl& tabs, int page) = 0;
   // The menu of a menu bar item (made now if needed).
   virtual QMenu* Menu(MenuItem& menu) = 0;
-  // Runs a handler that talks to the unit: meanwhile the window is busy (the
-  // unit buttons, the menus and the tabs disabled, a busy cursor, the user's
-  // input dropped). A handler asked for while busy is dropped.
-  virtual void RunBusy(const std::function<void()>& handler) = 0;
-  virtual bool Busy() const = 0;
+  // The window's behaviour: the user's input on a control goes there, and
+  // it says what is shown enabled while the window is busy.
+  virtual WindowState& state() = 0;
 
  protected:
   ~BindContext() = default;
@@ -69,7 +68,7 @@ class Binder {
   virtual QAction* Action() const { return nullptr; }
   virtual QMenu* Menu() const { return nullptr; }
   // Whether the widget looks different while the window is busy.
-  virtual bool FollowsBusy() const { return false; }
+  virtual bool FollowsBusy() const;
 
  protected:
   // Visible, enabled, tooltip, font and place; true when something changed.
@@ -80,9 +79,8 @@ class Binder {
   // Gives the widget the control's font (only where it differs from the
   // window's: a font set on a widget costs time and passes to its children).
   virtual void ApplyFont(QWidget& w, const QFont& font);
-  // Whether the widget is enabled: the control's state, except that a
-  // control that talks to the unit is disabled while the window is busy.
-  virtual bool ShownEnabled() const { return control_.enabled(); }
+  // Whether the widget is enabled: the control's state, less the busy state.
+  bool ShownEnabled() const;
 
   BindContext& view_;
   Control& control_;

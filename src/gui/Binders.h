@@ -12,11 +12,6 @@ namespace zu10 {
 // widget of the control's container; null when there is no binder for it.
 std::unique_ptr<Binder> MakeBinder(BindContext& view, Control& control, QWidget* parent);
 
-// The window's title bar: the configuration's file name and the program's
-// title (a label's caption). The binder of the label redraws it; the view
-// also has it redrawn when the file name changes.
-std::unique_ptr<Binder> MakeTitleBinder(BindContext& view, Label& title, const TextBox& fileName);
-
 std::unique_ptr<Binder> MakeLabelBinder(BindContext& view, Label& label, QWidget* parent);
 std::unique_ptr<Binder> MakeFrameBinder(BindContext& view, Frame& frame, QWidget* parent);
 std::unique_ptr<Binder> MakeTabBinder(BindContext& view, TabControl& tabs, QWidget* parent);

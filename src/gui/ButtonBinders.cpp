@@ -6,8 +6,8 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include "editor/WindowState.h"
 #include "gui/Binders.h"
-#include "gui/HandlerScope.h"
 
 namespace zu10 {
 
@@ -18,24 +18,12 @@ class ButtonBinder : public Binder {
   ButtonBinder(BindContext& v, PushButton& c, QWidget* parent)
       : Binder(v, c), button_(c), w_(Named(new QPushButton(parent), c)) {
     w_->setAutoDefault(false);
-    QObject::connect(w_, &QPushButton::clicked, w_, [this] {
-      const HandlerScope handler;
-      if (button_.talksToUnit())
-        view_.RunBusy([this] { button_.click(); });
-      else if (!view_.Busy())
-        button_.click();
-    });
+    QObject::connect(w_, &QPushButton::clicked, w_, [this] { view_.state().Click(button_); });
   }
   QWidget* widget() const override { return w_; }
   void Sync() override {
     SyncCommon(*w_);
     if (w_->text() != Q(button_.caption())) w_->setText(Q(button_.caption()));
-  }
-  bool FollowsBusy() const override { return button_.talksToUnit(); }
-
- protected:
-  bool ShownEnabled() const override {
-    return button_.enabled() && !(button_.talksToUnit() && view_.Busy());
   }
 
  private:
@@ -58,21 +46,18 @@ class MenuBinder : public Binder {
       action_ = new QAction(parentMenu);
       action_->setObjectName(ObjectName(c));
       parentMenu->addAction(action_);
-      QObject::connect(action_, &QAction::triggered, action_, [this] {
-        const HandlerScope handler;
-        if (!view_.Busy()) item_.click();
-      });
+      QObject::connect(action_, &QAction::triggered, action_,
+                       [this] { view_.state().Click(item_); });
     }
   }
   QWidget* widget() const override { return menu_; }
   QAction* Action() const override { return action_; }
   QMenu* Menu() const override { return menu_; }
-  // A menu of the menu bar is closed while the window is busy.
-  bool FollowsBusy() const override { return menu_ != nullptr; }
   void Sync() override {
     action_->setText(Q(item_.caption()));
     action_->setSeparator(item_.separator());
-    action_->setEnabled(item_.enabled() && !(menu_ && view_.Busy()));
+    // A menu of the menu bar is closed while the window is busy.
+    action_->setEnabled(ShownEnabled());
     action_->setVisible(item_.visible());
     const QKeySequence keys(Q(item_.shortcut()));
     if (action_->shortcut() != keys) action_->setShortcut(keys);

@@ -4,8 +4,8 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 
+#include "editor/WindowState.h"
 #include "gui/Binders.h"
-#include "gui/HandlerScope.h"
 
 namespace zu10 {
 
@@ -16,8 +16,7 @@ class CheckBinder : public Binder {
   CheckBinder(BindContext& v, CheckBox& c, QWidget* parent)
       : Binder(v, c), check_(c), w_(Named(new QCheckBox(parent), c)) {
     QObject::connect(w_, &QCheckBox::clicked, w_, [this](bool on) {
-      const HandlerScope handler;
-      check_.setValue(on ? 1 : 0);
+      view_.state().Check(check_, on);
       Sync();
     });
   }
@@ -44,8 +43,7 @@ class OptionBinder : public Binder {
     // The core keeps the group exclusive; the button only shows its value.
     w_->setAutoExclusive(false);
     QObject::connect(w_, &QRadioButton::clicked, w_, [this] {
-      const HandlerScope handler;
-      if (!option_.value()) option_.setValue(true);
+      view_.state().Select(option_);
       Sync();
     });
   }

@@ -5,9 +5,11 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "editor/WindowState.h"
+
 namespace zu10 {
 
-DropInput::DropInput(QWidget& window) : window_(window) {
+DropInput::DropInput(QWidget& window, const WindowState& state) : window_(window), state_(state) {
   QCoreApplication::instance()->installEventFilter(this);
 }
 
@@ -25,25 +27,39 @@ bool DropInput::InWindow(QObject* watched) const {
 }
 
 bool DropInput::eventFilter(QObject* watched, QEvent* event) {
+  UserInput input;
   switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
+      input = UserInput::Mouse;
+      break;
     case QEvent::Wheel:
+      input = UserInput::Wheel;
+      break;
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
+      input = UserInput::Key;
+      break;
     case QEvent::ShortcutOverride:
     case QEvent::Shortcut:
+      input = UserInput::Shortcut;
+      break;
     case QEvent::ContextMenu:
+      input = UserInput::ContextMenu;
+      break;
     case QEvent::TouchBegin:
     case QEvent::TouchUpdate:
     case QEvent::TouchEnd:
+      input = UserInput::Touch;
+      break;
     case QEvent::Close:
+      input = UserInput::Close;
       break;
     default:
       return false;
   }
-  if (!InWindow(watched)) return false;
+  if (state_.Accepts(input) || !InWindow(watched)) return false;
   if (event->type() == QEvent::Close) event->ignore();
   return true;
 }

@@ -1,6 +1,7 @@
 // While it lives, the user's input to one window (mouse buttons, wheel,
-// keys, shortcuts, context menus, the close box) is dropped. Dialogs that
-// open meanwhile, even as the window's children, keep theirs.
+// keys, shortcuts, context menus, the close box) goes by the window's core,
+// which drops what it does not take now (everything while busy). Dialogs
+// that open meanwhile, even as the window's children, keep theirs.
 #pragma once
 
 #include <QObject>
@@ -9,9 +10,11 @@ class QWidget;
 
 namespace zu10 {
 
+class WindowState;
+
 class DropInput : public QObject {
  public:
-  explicit DropInput(QWidget& window);
+  DropInput(QWidget& window, const WindowState& state);
   ~DropInput() override;
 
  protected:
@@ -20,6 +23,7 @@ class DropInput : public QObject {
  private:
   bool InWindow(QObject* watched) const;
   QWidget& window_;
+  const WindowState& state_;
 };
 
 }  // namespace zu10

@@ -14,27 +14,36 @@
 
 namespace zu10 {
 
-FieldEdit::FieldEdit(QWidget* parent) : QLineEdit(parent) {
+FieldEdit::FieldEdit(FieldInput& input, TextBox& box, QWidget* parent)
+    : QLineEdit(parent), input_(input), box_(box) {
   connect(this, &QLineEdit::textEdited, this, &FieldEdit::Edited);
 }
 
-int FieldEdit::KeyCode(const QKeyEvent& event) {
+KeyStroke FieldEdit::Stroke(const QKeyEvent& event) {
+  using Key = KeyStroke::Key;
+  KeyStroke stroke;
   const int key = event.key();
   const auto mods = event.modifiers();
-  const bool ctrl = mods & Qt::ControlModifier, alt = mods & Qt::AltModifier;
-  if (key == Qt::Key_Backspace) return 8;
-  if (key == Qt::Key_Return || key == Qt::Key_Enter) return 13;
-  if (key == Qt::Key_Escape) return 27;
-  if (ctrl && !alt) return key >= Qt::Key_A && key <= Qt::Key_Z ? key - Qt::Key_A + 1 : -1;
-  // A key with Alt (a letter no access key took) types its character like
-  // any other key: it goes through the filter.
+  stroke.ctrl = mods & Qt::ControlModifier;
+  stroke.alt = mods & Qt::AltModifier;
+  if (key == Qt::Key_Backspace) {
+    stroke.key = Key::Backspace;
+  } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    stroke.key = Key::Enter;
+  } else if (key == Qt::Key_Escape) {
+    stroke.key = Key::Escape;
+  } else if (key >= Qt::Key_A && key <= Qt::Key_Z) {
+    stroke.key = Key::Letter;
+    stroke.letter = key - Qt::Key_A;
+  }
   const QString text = event.text();
-  if (text.isEmpty()) return -1;
-  const QChar c = text.at(0);
-  if (c.unicode() < 32 || c.unicode() == 127) return -1;  // Delete and other editing keys
-  if (c.isHighSurrogate() && text.size() > 1)
-    return static_cast<int>(QChar::surrogateToUcs4(c, text.at(1)));
-  return c.unicode();
+  if (!text.isEmpty()) {
+    const QChar c = text.at(0);
+    stroke.typed = c.isHighSurrogate() && text.size() > 1
+                       ? static_cast<char32_t>(QChar::surrogateToUcs4(c, text.at(1)))
+                       : static_cast<char32_t>(c.unicode());
+  }
+  return stroke;
 }
 
 bool FieldEdit::event(QEvent* event) {
@@ -64,28 +73,31 @@ void FieldEdit::keyPressEvent(QKeyEvent* event) {
     QLineEdit::keyPressEvent(event);
     return;
   }
-  const int code = keyFilter ? KeyCode(*event) : -1;
+  const int code = KeyCode(*event);
   if (code < 0) {
     QLineEdit::keyPressEvent(event);
     return;
   }
-  const int kept = keyFilter(code);
+  const KeyAction action = input_.KeyPress(box_, code);
   event->accept();
-  if (kept == 0) return;
-  if (kept == code) {
-    QLineEdit::keyPressEvent(event);
-  } else if (kept == 8) {
-    backspace();
-  } else if (kept >= 32) {
-    const char32_t c = static_cast<char32_t>(kept);
-    insert(QString::fromUcs4(&c, 1));
+  switch (action.kind) {
+    case KeyAction::Kind::AsTyped:
+      QLineEdit::keyPressEvent(event);
+      break;
+    case KeyAction::Kind::Backspace:
+      backspace();
+      break;
+    case KeyAction::Kind::Insert:
+      insert(QString::fromUcs4(&action.insert, 1));
+      break;
+    case KeyAction::Kind::Drop:
+      break;
   }
 }
 
 QString FieldEdit::Kept(const QString& text, int replaced) const {
-  if (!acceptInsert) return text;
-  const int around = static_cast<int>(this->text().size()) - replaced;
-  return acceptInsert(text, std::max(around, 0));
+  return QString::fromStdString(
+      input_.Inserted(box_, text.toStdString(), static_cast<long>(this->text().size()), replaced));
 }
 
 void FieldEdit::InsertByRule(const QString& text) {
@@ -173,28 +185,18 @@ void FieldEdit::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void FieldEdit::Edited(const QString& text) {
-  leaveChecked_ = false;
   if (userText) userText(text);
 }
 
-bool FieldEdit::MayLeave() {
-  if (!leaveCheck || checking_) return true;
-  checking_ = true;
-  const bool keep = leaveCheck();
-  checking_ = false;
-  return !keep;
-}
-
 bool FieldEdit::focusNextPrevChild(bool next) {
-  if (!MayLeave()) return true;
-  leaveChecked_ = true;
+  if (!input_.Leaving(box_, true)) return true;
   const bool moved = QLineEdit::focusNextPrevChild(next);
-  leaveChecked_ = false;
+  input_.LeaveDone(box_);
   return moved;
 }
 
 void FieldEdit::focusInEvent(QFocusEvent* event) {
-  leaveChecked_ = false;
+  input_.FocusIn(box_);
   QLineEdit::focusInEvent(event);
 }
 
@@ -202,16 +204,13 @@ void FieldEdit::focusOutEvent(QFocusEvent* event) {
   QLineEdit::focusOutEvent(event);
   const Qt::FocusReason r = event->reason();
   // Switching to another window, a popup or the menu bar is not leaving the field.
-  if (r == Qt::ActiveWindowFocusReason || r == Qt::PopupFocusReason ||
-      r == Qt::MenuBarFocusReason || checking_ || held_ > 0)
-    return;
-  if (leaveChecked_) {
-    leaveChecked_ = false;
-    return;
-  }
+  const bool byUser =
+      r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason && r != Qt::MenuBarFocusReason;
   // The focus went by a way the Tab key and the guard did not see (a page
-  // that was switched away): check now and come back.
-  if (!MayLeave() && isVisibleTo(window()) && isEnabled()) setFocus(Qt::OtherFocusReason);
+  // that was switched away): the core checks now, and the focus comes back
+  // when the check keeps it.
+  if (input_.FocusLost(box_, byUser) && isVisibleTo(window()) && isEnabled())
+    setFocus(Qt::OtherFocusReason);
 }
 
 namespace {
@@ -243,18 +242,16 @@ bool LeaveGuard::eventFilter(QObject* watched, QEvent* event) {
     // checks first. Menu shortcuts (actions) leave the focus where it is.
     auto* target = qobject_cast<QWidget*>(watched);
     if (!target || target == field || target->window() != window_) return false;
-    if (!field->MayLeave()) return true;  // the key is dropped; the focus stays
-    field->leaveChecked_ = target->focusPolicy() != Qt::NoFocus;
-    return false;
+    // The key is dropped when the focus stays.
+    return !field->input_.Leaving(field->box_, target->focusPolicy() != Qt::NoFocus);
   }
   if (!watched->isWindowType() || watched != window_->windowHandle()) return false;
   const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
   QWidget* target = window_->childAt(at);
   if (!target || target == field || field->isAncestorOf(target) || !TakesFocusOnClick(target))
     return false;
-  if (!field->MayLeave()) return true;  // the press is dropped; the focus stays
-  field->leaveChecked_ = true;
-  return false;
+  // The press is dropped when the focus stays.
+  return !field->input_.Leaving(field->box_, true);
 }
 
 }  // namespace zu10

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "editor/WindowState.h"
 #include "editor/frmMain.h"
 #include "gui/Binders.h"
 #include "gui/DropInput.h"
@@ -62,9 +63,10 @@ class FormView::LaterBinder : public Binder {
   mutable std::unique_ptr<Binder> made_;
 };
 
-FormView::FormView(frmMain& form, QMainWindow& window)
+FormView::FormView(WindowState& state, QMainWindow& window)
     : QObject(&window),
-      form_(form),
+      state_(state),
+      form_(state.form()),
       window_(window),
       central_(new QWidget(&window)),
       models_(new RowModels(this)) {
@@ -84,19 +86,27 @@ FormView::FormView(frmMain& form, QMainWindow& window)
     else
       now.push_back(c);
   }
-  // The title bar.
-  std::weak_ptr<Binder> title =
-      binders_.emplace(&form_.Caption, MakeTitleBinder(*this, form_.Caption, form_.txtFileName))
-          .first->second;
-  for (Control* c : std::initializer_list<Control*>{&form_.Caption, &form_.txtFileName})
-    c->observe([title] {
-      if (auto b = title.lock()) b->Sync();
-    });
-  title.lock()->Sync();
+  // The title bar, and the busy look.
+  state_.TitleChanged = [this] { SyncTitle(); };
+  SyncTitle();
+  state_.BusyChanged = [this](bool busy) { ShowBusy(busy); };
+  state_.DeliverWaitingInput = [] { QCoreApplication::processEvents(); };
   for (Control* c : now) Build(*c);
 }
 
-FormView::~FormView() = default;
+FormView::~FormView() {
+  state_.TitleChanged = nullptr;
+  state_.BusyChanged = nullptr;
+  state_.DeliverWaitingInput = nullptr;
+}
+
+void FormView::SyncTitle() {
+  // The core's title with Qt's place for the modified marker, which Qt
+  // draws while the window is modified.
+  const QString title = Q(state_.Title("[*]"));
+  if (window_.windowTitle() != title) window_.setWindowTitle(title);
+  if (window_.isWindowModified() != form_.Modified()) window_.setWindowModified(form_.Modified());
+}
 
 void FormView::BuildPage(const TabControl& tabs, int page) {
   auto it = pending_.find({&tabs, page});
@@ -195,28 +205,18 @@ QWidget* FormView::Container(const Control& control) {
   return parent.widget();
 }
 
-void FormView::RunBusy(const std::function<void()>& handler) {
-  if (busy_) return;
-  // Ends the busy state however the handler ends.
-  struct Busy {
-    FormView& view;
-    DropInput dropped;
-    explicit Busy(FormView& v) : view(v), dropped(v.window_) {
-      view.busy_ = true;
-      QApplication::setOverrideCursor(Qt::WaitCursor);
-      view.SyncBusy();
-      // The handler keeps the event loop waiting: paint the busy look now.
-      view.window_.repaint();
-    }
-    ~Busy() {
-      // Input that came while the handler ran is delivered now, and dropped.
-      QCoreApplication::processEvents();
-      view.busy_ = false;
-      view.SyncBusy();
-      QApplication::restoreOverrideCursor();
-    }
-  } busy(*this);
-  handler();
+void FormView::ShowBusy(bool busy) {
+  if (busy) {
+    dropped_ = std::make_unique<DropInput>(window_, state_);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    SyncBusy();
+    // The handler keeps the event loop waiting: paint the busy look now.
+    window_.repaint();
+  } else {
+    SyncBusy();
+    QApplication::restoreOverrideCursor();
+    dropped_.reset();
+  }
 }
 
 void FormView::SyncBusy() {

@@ -28,15 +28,17 @@ class QMenu;
 
 namespace zu10 {
 
+class DropInput;
 class frmMain;
 class RowModels;
+class WindowState;
 
 class FormView : public QObject, public BindContext {
   Q_OBJECT
  public:
-  // Builds the widgets of every control of form inside window (a form widget
-  // as its central widget, its menu bar and title).
-  FormView(frmMain& form, QMainWindow& window);
+  // Builds the widgets of every control of the state's form inside window
+  // (a form widget as its central widget, its menu bar and title).
+  FormView(WindowState& state, QMainWindow& window);
   ~FormView() override;
 
   frmMain& form() override { return form_; }
@@ -72,8 +74,7 @@ class FormView : public QObject, public BindContext {
   QPoint Origin(const Control& control) const override;
   RowModels& models() override { return *models_; }
   const QFont& baseFont() const override { return baseFont_; }
-  void RunBusy(const std::function<void()>& handler) override;
-  bool Busy() const override { return busy_; }
+  WindowState& state() override { return state_; }
 
  private:
   class LaterBinder;
@@ -88,14 +89,18 @@ class FormView : public QObject, public BindContext {
   Binder& Adopt(Control& control, std::shared_ptr<Binder> binder);
   // Shows the busy state (or its end) on the widgets that follow it.
   void SyncBusy();
+  // Shows the busy look and drops the input meanwhile, or ends both.
+  void ShowBusy(bool busy);
+  void SyncTitle();
   QWidget* Container(const Control& control);
 
+  WindowState& state_;
   frmMain& form_;
   QMainWindow& window_;
   QWidget* central_;
   QFont baseFont_;
   RowModels* models_;
-  bool busy_ = false;
+  std::unique_ptr<DropInput> dropped_;  // while busy
   std::map<const Control*, std::shared_ptr<Binder>> binders_;
   std::vector<std::weak_ptr<Binder>> followBusy_;
   // Controls that hold other controls (their widgets are never put off).

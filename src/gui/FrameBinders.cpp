@@ -10,9 +10,9 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include "editor/WindowState.h"
 #include "gui/Binders.h"
 #include "gui/FormStyle.h"
-#include "gui/HandlerScope.h"
 
 namespace zu10 {
 
@@ -92,16 +92,13 @@ class TabBinder : public Binder {
   TabBinder(BindContext& v, TabControl& c, QWidget* parent)
       : Binder(v, c), tabs_(c), w_(Named(new TabPages(parent), c)) {
     w_->setUsesScrollButtons(false);
-    QObject::connect(w_, &QTabWidget::currentChanged, w_, [this](int i) {
-      const HandlerScope handler;
-      if (i >= 0 && i < tabs_.count()) tabs_.setTab(i);
-    });
+    QObject::connect(w_, &QTabWidget::currentChanged, w_,
+                     [this](int i) { view_.state().ShowTab(tabs_, i); });
   }
   QWidget* widget() const override { return w_; }
   QWidget* Page(int i) const override { return w_->widget(i); }
   QPoint ContentsOrigin() const override { return origin_; }
   // The tabs (and the pages with them) are disabled while the window is busy.
-  bool FollowsBusy() const override { return true; }
   void Sync() override {
     SyncCommon(*w_);
     const QSignalBlocker block(w_.data());
@@ -123,9 +120,6 @@ class TabBinder : public Binder {
     origin_ = w_->ContentsOrigin();
     view_.BuildPage(tabs_, w_->currentIndex());
   }
-
- protected:
-  bool ShownEnabled() const override { return tabs_.enabled() && !view_.Busy(); }
 
  private:
   TabControl& tabs_;

@@ -85,35 +85,11 @@ class RichTextBinder : public Binder {
   std::string html_ = "\x01";
 };
 
-// The title bar names the configuration's file ("Untitled" before it has
-// one) and a marker that Qt shows while the window is modified, ahead of
-// the program's title.
-class TitleBinder : public Binder {
- public:
-  TitleBinder(BindContext& v, Label& c, const TextBox& fileName)
-      : Binder(v, c), label_(c), fileName_(fileName) {}
-  QWidget* widget() const override { return nullptr; }
-  void Sync() override {
-    const QString file =
-        fileName_.text().empty() ? QStringLiteral("Untitled") : Q(fileName_.text());
-    const QString title = file + QStringLiteral("[*] - ") + Q(label_.caption());
-    if (view_.window().windowTitle() != title) view_.window().setWindowTitle(title);
-  }
-
- private:
-  Label& label_;
-  const TextBox& fileName_;
-};
-
 }  // namespace
 
 std::unique_ptr<Binder> MakeLabelBinder(BindContext& view, Label& label, QWidget* parent) {
   if (label.richText()) return std::make_unique<RichTextBinder>(view, label, parent);
   return std::make_unique<LabelBinder>(view, label, parent);
-}
-
-std::unique_ptr<Binder> MakeTitleBinder(BindContext& view, Label& title, const TextBox& fileName) {
-  return std::make_unique<TitleBinder>(view, title, fileName);
 }
 
 }  // namespace zu10

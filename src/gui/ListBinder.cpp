@@ -2,8 +2,8 @@
 #include <QPointer>
 #include <QSignalBlocker>
 
+#include "editor/WindowState.h"
 #include "gui/Binders.h"
-#include "gui/HandlerScope.h"
 #include "gui/ListCombo.h"
 #include "gui/Look.h"
 
@@ -16,10 +16,8 @@ class ListBinder : public Binder {
   ListBinder(BindContext& v, ListBox& c, QWidget* parent)
       : Binder(v, c), list_(c), w_(Named(new ListCombo(parent), c)) {
     w_->setMaxVisibleItems(16);
-    QObject::connect(w_, &QComboBox::activated, w_, [this](int i) {
-      const HandlerScope handler;
-      if (i != list_.listIndex()) list_.setListIndex(i);
-    });
+    QObject::connect(w_, &QComboBox::activated, w_,
+                     [this](int i) { view_.state().Choose(list_, i); });
   }
   QWidget* widget() const override { return w_; }
   void Sync() override {

@@ -2,13 +2,12 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QPointer>
-#include <QScrollArea>
 #include <QScreen>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QStatusBar>
 #include <cstdio>
@@ -17,8 +16,7 @@
 #include "gui/FieldEdit.h"
 #include "gui/FormStyle.h"
 #include "gui/FormView.h"
-#include "gui/HandlerScope.h"
-#include "gui/RecentFiles.h"
+#include "gui/RecentMenu.h"
 
 // Pictures are compiled into the library; a static library has to ask for them.
 static void InitPictures() {
@@ -57,11 +55,12 @@ QSize FitOnScreen(QPoint at, QSize full) {
 
 }  // namespace
 
-MainWindow::MainWindow(frmMain& form, QWidget* parent) : QMainWindow(parent), form_(form) {
+MainWindow::MainWindow(frmMain& form, QWidget* parent)
+    : QMainWindow(parent), form_(form), state_(std::make_unique<WindowState>(form)) {
   InitPictures();
   UseFormStyle();
   setObjectName(QStringLiteral("MainWindow"));
-  view_ = new FormView(form_, *this);
+  view_ = new FormView(*state_, *this);
   new LeaveGuard(this);
   statusBar()->setObjectName(QStringLiteral("statusBar"));
   // Controls sit at fixed places on a form of the window's size (less its
@@ -79,28 +78,14 @@ MainWindow::MainWindow(frmMain& form, QWidget* parent) : QMainWindow(parent), fo
   form_.FocusField = [this](Control& field) {
     if (QWidget* widget = view_->Widget(field)) widget->setFocus();
   };
-  // The title's modified marker follows the unsaved-changes state.
-  form_.ModifiedChanged = [this] { setWindowModified(form_.Modified()); };
-  setWindowModified(form_.Modified());
-
-  recent_ = new RecentFiles(
-      form_.userSettings, *view_->Menu(form_.MenuFile), view_->Action(form_.MenuFileExit),
+  recent_ = new RecentMenu(
+      state_->recentFiles(), *view_->Menu(form_.MenuFile), view_->Action(form_.MenuFileExit),
       [this](const std::string& path) { OpenFile(path); }, this);
-  // A file joins the recent files when the window names it.
-  form_.txtFileName.observe([window = QPointer<MainWindow>(this)] {
-    if (!window || window->form_.txtFileName.text().empty()) return;
-    window->recent_->Add(window->form_.LastPath + window->form_.LastFileName);
-  });
-  form_.CommandFinished = [this](frmMain::Command command, int index,
-                                 const CommandOutcome& outcome) {
-    ShowOutcome(command, index, outcome);
-  };
+  // The status bar says what the core says just happened.
+  state_->StatusChanged = [this] { statusBar()->showMessage(Q(state_->Status())); };
   // F1 shows the Help page.
   auto* help = new QShortcut(QKeySequence::HelpContents, this);
-  connect(help, &QShortcut::activated, this, [this] {
-    const HandlerScope handler;
-    if (!view_->Busy()) form_.SSTab1.setTab(kTabHelp);
-  });
+  connect(help, &QShortcut::activated, this, [this] { state_->HelpKey(); });
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
@@ -115,7 +100,7 @@ void MainWindow::ScrollWhenSmaller() {
   // (its leave check does not run for that).
   QWidget* focus = QApplication::focusWidget();
   if (focus && !view_->FormWidget()->isAncestorOf(focus)) focus = nullptr;
-  const FieldEdit::LeaveChecksHeld held;
+  const FieldInput::Held held(state_->fields());
   QWidget* form = takeCentralWidget();
   auto* scroll = new QScrollArea(this);
   scroll->setObjectName(QStringLiteral("frmMainScroll"));
@@ -126,78 +111,22 @@ void MainWindow::ScrollWhenSmaller() {
   if (focus) focus->setFocus(Qt::OtherFocusReason);
 }
 
-bool MainWindow::OpenFile(const std::string& path) {
-  if (view_->Busy()) return false;
-  const HandlerScope handler;
-  const CommandOutcome outcome = form_.OpenFile(path);
-  ShowOutcome(frmMain::Command::Open, -1, outcome);
-  return outcome.done();
-}
-
-void MainWindow::ShowStatus(const QString& text) {
-  statusBar()->showMessage(text);
-}
-
-void MainWindow::ShowOutcome(frmMain::Command command, int index, const CommandOutcome& outcome) {
-  using Command = frmMain::Command;
-  const auto file = [](const std::string& path) { return QDir::toNativeSeparators(Q(path)); };
-  // A file with repeat times cut to fit was written all the same.
-  const bool saved = outcome.done() || outcome.kind == FailureKind::RepeatTimesCut;
-  if (outcome.result == CommandResult::Cancelled) return;
-  if (!outcome.done() && !(saved && (command == Command::Save || command == Command::SaveAs))) {
-    // What the status bar said before is no longer what just happened.
-    ShowStatus(QString());
-    return;
-  }
-  switch (command) {
-    case Command::Connect:
-      return ShowStatus(form_.UnitConnected ? tr("Connected to the unit")
-                                            : tr("Disconnected from the unit"));
-    case Command::Read:
-      return ShowStatus(tr("Configuration read from the unit"));
-    case Command::Write:
-      return ShowStatus(tr("Configuration written to the unit"));
-    case Command::Verify:
-      return ShowStatus(tr("Configuration verified: the unit holds these settings"));
-    case Command::Tune:
-      if (index <= 0) return ShowStatus(tr("Normal operation; the unit was let go"));
-      return ShowStatus(tr("Test modulation on: %1")
-                            .arg(Q(form_.cmdPreamble.at(static_cast<size_t>(index)).caption())));
-    case Command::New:
-      return ShowStatus(QString());
-    case Command::Open:
-      return ShowStatus(tr("Opened %1").arg(file(form_.LastPath + form_.LastFileName)));
-    case Command::Save:
-    case Command::SaveAs:
-      return ShowStatus(tr("Saved to %1").arg(file(form_.LastPath + form_.LastFileName)));
-    case Command::Report:
-      return ShowStatus(tr("Report written to %1").arg(file(form_.LastReportPath)));
-    case Command::ConnectionLost:
-      return ShowStatus(tr("Connection lost: the unit no longer answers"));
-  }
-}
-
 MainWindow::~MainWindow() {
   form_.CloseWindow = nullptr;
   form_.FocusField = nullptr;
-  form_.ModifiedChanged = nullptr;
-  form_.CommandFinished = nullptr;
+  state_->StatusChanged = nullptr;
+  // The view and the recent files' menu hold the state: they go first.
+  delete recent_;
+  delete view_;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  if (!unloaded_) {
-    const HandlerScope handler;
-    // Unsaved changes are asked about; Cancel keeps the window open.
-    if (!form_.Form_QueryUnload()) {
-      event->ignore();
-      return;
-    }
-    unloaded_ = true;
-    form_.minimized = isMinimized();
-    // The stored size is the form's; the window's own size follows the screen.
-    form_.window.x = x();
-    form_.window.y = y();
-    form_.Form_Unload();
+  // The core asks about unsaved changes (Cancel keeps the window open) and
+  // unloads the form once. The stored size is the form's; the window's own
+  // size follows the screen.
+  if (!state_->Close(x(), y(), isMinimized())) {
+    event->ignore();
+    return;
   }
   event->accept();
 }

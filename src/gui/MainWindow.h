@@ -9,12 +9,13 @@
 #include <memory>
 #include <string>
 
+#include "editor/WindowState.h"
 #include "editor/frmMain.h"
 
 namespace zu10 {
 
 class FormView;
-class RecentFiles;
+class RecentMenu;
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
@@ -22,16 +23,13 @@ class MainWindow : public QMainWindow {
   explicit MainWindow(frmMain& form, QWidget* parent = nullptr);
   ~MainWindow() override;
   FormView& view() { return *view_; }
-  RecentFiles& recentFiles() { return *recent_; }
+  // The window's behaviour, which this view draws and forwards input to.
+  WindowState& state() { return *state_; }
+  RecentFiles& recentFiles() { return state_->recentFiles(); }
 
   // Opens a configuration file as File / Open does, without its dialog.
   // True when it was loaded.
-  bool OpenFile(const std::string& path);
-  // Says in the status bar what just happened.
-  void ShowStatus(const QString& text);
-  // The status bar's text for a command's outcome: what was done (nothing
-  // after a failure, which has shown its message; unchanged when cancelled).
-  void ShowOutcome(frmMain::Command command, int index, const CommandOutcome& outcome);
+  bool OpenFile(const std::string& path) { return state_->OpenFile(path); }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -44,11 +42,11 @@ class MainWindow : public QMainWindow {
   void ScrollWhenSmaller();
 
   frmMain& form_;
+  std::unique_ptr<WindowState> state_;
   FormView* view_;
-  RecentFiles* recent_;
+  RecentMenu* recent_;
   QSize full_;  // the window's size that shows the whole form
   bool scrolls_ = false;
-  bool unloaded_ = false;
 };
 
 // Start-up as the program runs it: the form's load, then its window (not yet shown).

@@ -1,12 +1,11 @@
-// Text boxes: the typing rules of the window's core come in through
-// FieldRules; colours, alignment and read-only follow the control.
+// Text boxes: the typing rules of the window's core decide what the field
+// takes; colours, alignment and read-only follow the control.
 #include <QPointer>
 #include <QSignalBlocker>
 
+#include "editor/WindowState.h"
 #include "gui/Binders.h"
 #include "gui/FieldEdit.h"
-#include "gui/FieldRules.h"
-#include "gui/HandlerScope.h"
 #include "gui/Look.h"
 
 namespace zu10 {
@@ -16,13 +15,11 @@ namespace {
 class TextBinder : public Binder {
  public:
   TextBinder(BindContext& v, TextBox& c, QWidget* parent)
-      : Binder(v, c), box_(c), w_(Named(new FieldEdit(parent), c)) {
+      : Binder(v, c), box_(c), w_(Named(new FieldEdit(v.state().fields(), c, parent), c)) {
     w_->userText = [this](const QString& text) {
-      const HandlerScope handler;
       text_ = text.toStdString();
-      box_.setText(text_);
+      view_.state().fields().Typed(box_, text_);
     };
-    AttachFieldRules(view_.form(), box_, *w_);
   }
   QWidget* widget() const override { return w_; }
   void Sync() override {

@@ -3,8 +3,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "editor/WindowState.h"
 #include "gui/Binders.h"
-#include "gui/HandlerScope.h"
 
 namespace zu10 {
 
@@ -14,11 +14,8 @@ class TimerBinder : public Binder {
  public:
   TimerBinder(BindContext& v, Timer& c) : Binder(v, c), timer_(c), t_(new QTimer(&v.window())) {
     t_->setObjectName(ObjectName(c));
-    QObject::connect(t_, &QTimer::timeout, t_, [this] {
-      if (HandlerScope::Running()) return;  // a tick inside another handler is skipped
-      const HandlerScope handler;
-      timer_.tick();
-    });
+    // A tick inside another handler is skipped (the window's core decides).
+    QObject::connect(t_, &QTimer::timeout, t_, [this] { view_.state().Tick(timer_); });
   }
   QWidget* widget() const override { return nullptr; }
   void Sync() override {

@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 
 #include "WindowFixture.h"
-#include "gui/RecentFiles.h"
+#include "editor/RecentFiles.h"
 #include "link/FtDevice.h"
 
 namespace zu10::test {
