@@ -104,7 +104,8 @@ TEST_F(EditorConnected, SwitchingModelDropsTheConnection) {
 
 TEST_F(EditorConnected, IncompatibleLayoutDropsTheConnectionAndKeepsSettings) {
   w().txtNOMsg[0].setText("edited");
-  w().IncompatibleLayout();
+  std::fill_n(w().EEpromImage.begin() + 440, 4, 0x11);  // a marker of neither layout
+  EXPECT_EQ(InterpretEEprom(w()).layout, Layout::Incompatible);
   ExpectDisconnected();
   EXPECT_EQ(w().txtNOMsg[0].text(), "edited");
   EXPECT_EQ(dialogs.boxes.size(), 1u);
