@@ -188,7 +188,8 @@ TEST_F(EditorStartup, IncompatibleLayoutMessageKeepsSettings) {
   settings.SaveSetting("ZU10-Zez", "Settings", "MakerWebAddress", "www.maker.test");
   Open(MakeDevice("none"));
   w().txtNOMsg[0].setText("kept");
-  w().IncompatibleLayout();
+  std::fill_n(w().EEpromImage.begin() + 440, 4, 0x11);  // a marker of neither layout
+  EXPECT_FALSE(InterpretEEprom(w()));
   ASSERT_EQ(dialogs.boxes.size(), 1u);
   EXPECT_EQ(dialogs.boxes[0].text,
             "This version of ZU10-Zez is not compatible with this storage layout. Please visit "
@@ -201,7 +202,7 @@ TEST_F(EditorStartup, IncompatibleLayoutMessageKeepsSettings) {
 
 TEST_F(EditorStartup, SetVersionFollowsLayout) {
   w().OldEEpromLayout = true;
-  w().SetVersion();
+  w().SetVersionNow();
   EXPECT_TRUE(w().lstTempChkTime.visible());
   EXPECT_TRUE(w().lblTempChk.visible());
   for (Control* c : std::initializer_list<Control*>{&w().lblTempChkNew, &w().lstTempChkTimeNew,
@@ -223,7 +224,7 @@ TEST_F(EditorStartup, SetVersionFailureAsksOnceAndEnds) {
   });
   w().OldEEpromLayout = true;
   dialogs.answers = {Answer::Yes, Answer::Yes};
-  w().SetVersion();
+  w().SetVersionNow();
   EXPECT_EQ(shown, 1);
   EXPECT_EQ(ReportedProcedures(), std::vector<std::string>{"SetVersion"});
   EXPECT_TRUE(Reporter().reports()[0].asked);

@@ -104,10 +104,22 @@ TEST_F(EditorConnected, SwitchingModelDropsTheConnection) {
 
 TEST_F(EditorConnected, IncompatibleLayoutDropsTheConnectionAndKeepsSettings) {
   w().txtNOMsg[0].setText("edited");
-  w().IncompatibleLayout();
+  std::fill_n(w().EEpromImage.begin() + 440, 4, 0x11);  // a marker of neither layout
+  EXPECT_EQ(InterpretEEprom(w()).layout, Layout::Incompatible);
   ExpectDisconnected();
   EXPECT_EQ(w().txtNOMsg[0].text(), "edited");
   EXPECT_EQ(dialogs.boxes.size(), 1u);
+}
+
+// The codec's interpretation only reports the layout it found: it shows
+// nothing and lets no unit go; the window decides (above).
+TEST_F(EditorConnected, InterpretingAnImageOfNoLayoutReachesNoWindow) {
+  std::fill_n(w().EEpromImage.begin() + 440, 4, 0x11);  // a marker of neither layout
+  const EEpromInterpretation found = InterpretEEprom(static_cast<Model&>(w()));
+  EXPECT_EQ(found.layout, Layout::Incompatible);
+  EXPECT_FALSE(found);
+  EXPECT_TRUE(w().UnitConnected);
+  EXPECT_TRUE(dialogs.boxes.empty());
 }
 
 }  // namespace

@@ -31,22 +31,15 @@ TEST_F(EEpromLayoutTest, MarkerChoosesTheLayoutOrIsRefusedWithNoSettingChanged) 
     m.EEpromImage.fill(0x11);
     std::copy(std::begin(c.marker), std::end(c.marker), m.EEpromImage.begin() + 440);
     m.OldEEpromLayout = c.layout != Layout::Old;
-    int incompatible = 0, setVersion = 0;
-    bool layoutSeenBySetVersion = false;
-    m.IncompatibleLayout = [&] { ++incompatible; };
-    m.SetVersion = [&] {
-      ++setVersion;
-      layoutSeenBySetVersion = m.OldEEpromLayout;
-    };
+    m.TraceImages = true;
     const auto before = test::Snapshot(m);
     Reporter().clear();
 
     EXPECT_EQ(RecogniseLayout(m.EEpromImage), c.layout);
-    const bool interpreted = InterpretEEprom(m);
+    const EEpromInterpretation found = InterpretEEprom(m);
 
-    EXPECT_EQ(interpreted, c.layout != Layout::Incompatible);
-    EXPECT_EQ(incompatible, c.layout == Layout::Incompatible ? 1 : 0);
-    EXPECT_EQ(setVersion, c.layout == Layout::Incompatible ? 0 : 1);
+    EXPECT_EQ(found.interpreted, c.layout != Layout::Incompatible);
+    EXPECT_EQ(found.layout, c.layout);
     // The dump is traced first, whatever the layout: row 01A0 holds the marker.
     const auto& lines = Reporter().lines();
     std::string row = "01A0:";
@@ -61,9 +54,25 @@ TEST_F(EEpromLayoutTest, MarkerChoosesTheLayoutOrIsRefusedWithNoSettingChanged) 
     } else {
       EXPECT_NE(test::Snapshot(m), before);
       EXPECT_EQ(m.OldEEpromLayout, c.layout == Layout::Old);
-      EXPECT_EQ(layoutSeenBySetVersion, c.layout == Layout::Old);
     }
     EXPECT_TRUE(reports().empty());
+  }
+}
+
+// The dump of an interpreted image goes to the log only when asked for (the
+// window asks with the wire trace on).
+TEST_F(EEpromLayoutTest, InterpretingLogsNoDumpUnlessAsked) {
+  for (bool trace : {false, true}) {
+    SCOPED_TRACE(trace);
+    Reporter().clear();
+    m.TraceImages = trace;
+    ASSERT_TRUE(PackEEprom(m));
+    ASSERT_TRUE(InterpretEEprom(m));
+    const auto& lines = Reporter().lines();
+    const bool dumped = std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+      return l.find("0000: ") != std::string::npos;
+    });
+    EXPECT_EQ(dumped, trace);
   }
 }
 
@@ -134,9 +143,7 @@ TEST_F(EEpromLayoutTest, BatteryThresholdScaling) {
   } cases[] = {
       {120, 17873},  // 12.0 V
       {1, 149},      // reads back as 1.0004 tenths: the nearest row, not the next one up
-      {0, 0},
-      {115, 17129},
-      {300, 44684},  // 30.0008 tenths: still the last row
+      {0, 0},       {115, 17129}, {300, 44684},  // 30.0008 tenths: still the last row
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tenths);
@@ -391,9 +398,9 @@ TEST_F(EEpromLayoutTest, ValueWithoutARowKeepsTheRowAndIsNamed) {
   Select(m.lstNCFilter[6], 25000);
   Select(m.lstDupCnt, 0);
   PutEEpromLong(m.EEpromImage, 305 + 4 * 1, 2000000000);  // zone 2 NO sounder delay
-  PutEEpromWord(m.EEpromImage, 405 + 2 * 6, 60000);  // zone 7 NC filter: above every row
-  m.EEpromImage[118] = 99;                            // duplicate count
-  m.EEpromImage[123 + 4] = 42;                        // zone 5 mode: no such code
+  PutEEpromWord(m.EEpromImage, 405 + 2 * 6, 60000);       // zone 7 NC filter: above every row
+  m.EEpromImage[118] = 99;                                // duplicate count
+  m.EEpromImage[123 + 4] = 42;                            // zone 5 mode: no such code
   ASSERT_TRUE(InterpretEEprom(m));
   EXPECT_EQ(m.lstNOSndrDly[1].itemData(), 3000);
   EXPECT_EQ(m.lstNCFilter[6].itemData(), 25000);

@@ -1,10 +1,9 @@
 #include "cli/Compare.h"
 
 #include <algorithm>
+#include <set>
 
-#include "codec/EEpromLayout.h"
-#include "codec/StoreLayout.h"
-#include "errors/ErrorReporter.h"
+#include "codec/StoredFields.h"
 
 namespace zu10::cli {
 
@@ -12,62 +11,29 @@ namespace {
 
 // The bytes a read brings back, by layout (a write sends the main image's
 // first 448 under the current layout).
-constexpr int kOldMain = 512, kCurrentMain = 448;
+constexpr int kOldMain = 512;
 constexpr int kOldStore = 4096, kCurrentStore = 3840;
-// The layout markers: they say which layout the memories follow, not a setting.
-constexpr int kMainMarker = 440, kStoreMarker = 2944, kMarkerBytes = 4;
 
-bool InMarker(int at, int offset) {
-  return offset >= at && offset < at + kMarkerBytes;
-}
-
-// Whether the settings that window shows for its images change when one byte
-// of them takes another value; the byte is put back afterwards.
-template <class Image>
-bool BelongsToASetting(frmMain& form, Image& image, int offset, uint8_t value,
-                       const std::vector<Item>& shown) {
-  const EEprom eeprom = form.EEpromImage;
-  const Store store = form.StoreImage;
-  image[static_cast<std::size_t>(offset)] = value;
-  if (InterpretEEprom(form)) InterpretStore(form);
-  const bool changed = Describe(form) != shown;
-  form.EEpromImage = eeprom;
-  form.StoreImage = store;
-  if (InterpretEEprom(form)) InterpretStore(form);
-  return changed;
-}
-
-// Interprets the window's images; answers how many errors were reported.
-std::size_t InterpretCounting(frmMain& form) {
-  const std::size_t before = Reporter().reports().size();
-  if (InterpretEEprom(form)) InterpretStore(form);
-  return Reporter().reports().size() - before;
+// The setting that owns any of the differing bits of a byte; null when no
+// setting does (fixed content, a spare bit).
+const StoredField* SettingOwner(const std::vector<StoredField>& fields, int at, uint8_t bits) {
+  for (const StoredField* f : OwnersOf(fields, at, bits))
+    if (!f->setting.empty()) return f;
+  return nullptr;
 }
 
 }  // namespace
 
 std::vector<std::string> UnshowableSettings(frmMain& form) {
+  // A four-byte value is out of range when its top byte has the high bit.
+  std::vector<StoredField> fields = EEpromFields(form.OldEEpromLayout);
+  std::stable_sort(fields.begin(), fields.end(),
+                   [](const StoredField& a, const StoredField& b) { return a.offset < b.offset; });
   std::vector<std::string> names;
-  const EEprom eeprom = form.EEpromImage;
-  const std::size_t errors = InterpretCounting(form);
-  if (errors == 0) return names;
-  const std::vector<Item> shown = Describe(form);
-  const int count = form.OldEEpromLayout ? kOldMain : kCurrentMain;
-  for (int i = 0; i < count; ++i) {
-    const auto at = static_cast<std::size_t>(i);
-    // A four-byte value is out of range when its top byte has the high bit.
-    if (eeprom[at] < 0x80 || InMarker(kMainMarker, i) || (i >= 444 && i < 448)) continue;
-    form.EEpromImage[at] = 0;
-    if (InterpretCounting(form) < errors) {
-      const std::vector<Item> now = Describe(form);
-      for (std::size_t k = 0; k < now.size() && k < shown.size(); ++k)
-        if (now[k].value != shown[k].value &&
-            std::find(names.begin(), names.end(), now[k].key) == names.end())
-          names.push_back(now[k].key);
-    }
-    form.EEpromImage[at] = eeprom[at];
+  for (const StoredField& f : fields) {
+    if (f.setting.empty() || f.width != 4) continue;
+    if (form.EEpromImage[static_cast<std::size_t>(f.offset + 3)] >= 0x80) names.push_back(f.Key());
   }
-  InterpretCounting(form);
   return names;
 }
 
@@ -81,25 +47,36 @@ std::string UnshowableText(frmMain& form, std::size_t errors) {
 Comparison Compare(frmMain& a, frmMain& b) {
   Comparison c;
   const std::vector<Item> left = Describe(a), right = Describe(b);
+  std::set<std::string> told;
   for (std::size_t i = 0; i < left.size() && i < right.size(); ++i)
-    if (left[i].value != right[i].value) c.settings.push_back({left[i].key, left[i].value, right[i].value});
+    if (left[i].value != right[i].value) {
+      c.settings.push_back({left[i].key, left[i].value, right[i].value});
+      told.insert(left[i].key);
+    }
   // Bytes are compared only between memories of one layout; another layout
   // is a difference of its own, told above.
   if (a.OldEEpromLayout != b.OldEEpromLayout) return c;
   const bool old = a.OldEEpromLayout;
-  auto scan = [&](const char* memory, auto& imageA, const auto& imageB, int count, int marker) {
+  // Every differing byte is told unless the setting that owns it is told
+  // above: a stored value that shows as the other file's (a value between two
+  // rows of its list) is still a difference, named after its setting.
+  auto scan = [&](Memory memory, const auto& imageA, const auto& imageB, int count) {
+    const std::vector<StoredField> fields = Fields(memory, old);
     for (int i = 0; i < count; ++i) {
       const auto at = static_cast<std::size_t>(i);
-      if (imageA[at] == imageB[at]) continue;
-      if (!InMarker(marker, i) && BelongsToASetting(a, imageA, i, imageB[at], left)) continue;
-      c.bytes.push_back({memory, i, imageA[at], imageB[at]});
+      const auto bits = static_cast<uint8_t>(imageA[at] ^ imageB[at]);
+      if (bits == 0) continue;
+      const StoredField* owner = SettingOwner(fields, i, bits);
+      if (owner && told.count(owner->Key())) continue;
+      c.bytes.push_back(
+          {MemoryName(memory), i, imageA[at], imageB[at], owner ? owner->Key() : std::string()});
     }
   };
   // All of the main image counts in either layout: under the current layout
   // its last 64 bytes are the unit's persistent copy, read by a command of its
   // own and kept in the file as read.
-  scan("EEprom", a.EEpromImage, b.EEpromImage, kOldMain, kMainMarker);
-  scan("SerialEEprom", a.StoreImage, b.StoreImage, old ? kOldStore : kCurrentStore, kStoreMarker);
+  scan(Memory::EEprom, a.EEpromImage, b.EEpromImage, kOldMain);
+  scan(Memory::Store, a.StoreImage, b.StoreImage, old ? kOldStore : kCurrentStore);
   return c;
 }
 
@@ -109,8 +86,11 @@ nlohmann::ordered_json ComparisonJson(const Comparison& c) {
   for (const SettingDifference& d : c.settings)
     settings.push_back(Json{{"setting", d.key}, {"a", d.a}, {"b", d.b}});
   Json bytes = Json::array();
-  for (const ByteDifference& d : c.bytes)
-    bytes.push_back(Json{{"memory", d.memory}, {"offset", d.offset}, {"a", d.a}, {"b", d.b}});
+  for (const ByteDifference& d : c.bytes) {
+    Json byte{{"memory", d.memory}, {"offset", d.offset}, {"a", d.a}, {"b", d.b}};
+    if (!d.setting.empty()) byte["setting"] = d.setting;
+    bytes.push_back(byte);
+  }
   return Json{{"same", c.same()}, {"settings", settings}, {"bytes", bytes}};
 }
 

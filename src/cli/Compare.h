@@ -1,6 +1,8 @@
 // What differs between two configurations: the settings (zone numbers from
-// 1), then the bytes of the transferred ranges of the two memories that
-// differ outside every setting, by offset.
+// 1), then, by offset, the bytes of the transferred ranges of the two
+// memories that differ and whose setting is not among them: bytes no setting
+// owns, and stored values that show as the other file's (named after their
+// setting). Which setting owns a byte is the layout tables' answer.
 #pragma once
 
 #include <string>
@@ -22,6 +24,7 @@ struct ByteDifference {
   std::string memory;  // "EEprom" or "SerialEEprom", as the file's sections
   int offset;
   int a, b;
+  std::string setting;  // the setting that stores the byte ("name[zone]"); empty for none
 };
 
 struct Comparison {
@@ -31,16 +34,14 @@ struct Comparison {
 };
 
 // Compares the configurations that two windows hold. The windows' images must
-// be those of their files; a is used as scratch to tell which differing
-// bytes belong to a setting, and is left as it was.
+// be those of their files; neither window is changed.
 Comparison Compare(frmMain& a, frmMain& b);
 
 nlohmann::ordered_json ComparisonJson(const Comparison& c);
 
 // The settings whose stored values the window cannot show (a four-byte value
-// out of range, as from a garbled block), by show's keys: each is found by
-// clearing a suspect byte and seeing which setting then reads without an
-// error. The window is left as it was.
+// out of range, as from a garbled block), by show's keys, in the order of
+// their bytes. The window is not changed.
 std::vector<std::string> UnshowableSettings(frmMain& form);
 // The warning about them: "N values cannot be shown as stored: names".
 std::string UnshowableText(frmMain& form, std::size_t errors);

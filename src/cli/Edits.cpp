@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "cli/Zu10.h"
+#include "codec/CallRules.h"
 #include "codec/Cp1252.h"
 
 namespace zu10::cli {
@@ -11,11 +12,6 @@ namespace zu10::cli {
 namespace {
 
 using Json = nlohmann::json;
-
-// The paging range of a RIC, as the window checks it when a call is on.
-constexpr long kMaxRIC = 2097151;
-constexpr std::size_t kRICDigits = 7;
-constexpr std::size_t kMaxMessage = 80;
 
 Refusal Usage(const std::string& text) {
   return Refusal{kUsage, text};
@@ -57,7 +53,8 @@ std::optional<int> RowOf(const ListBox& list, const Json& value) {
       const std::string label = value["label"];
       const bool withCode = value.contains("code") && value["code"].is_number_integer();
       const long code = withCode ? value["code"].get<long>() : 0;
-      return find([&](const ListBox::Row& r) { return r.label == label && (!withCode || r.code == code); });
+      return find(
+          [&](const ListBox::Row& r) { return r.label == label && (!withCode || r.code == code); });
     }
     if (value.contains("code") && value["code"].is_number_integer())
       return RowOf(list, value["code"]);
@@ -109,7 +106,8 @@ std::optional<Refusal> SetText(frmMain& form, const Change& c, TextBox& field) {
   const std::string accepted = form.AcceptUserText(field, text);
   if (IsMessage(c.entry->name)) {
     if (!Utf8ToCp1252(text))
-      return Usage(c.name + ": " + Quoted(text) + " holds a character that Windows-1252 cannot store");
+      return Usage(c.name + ": " + Quoted(text) +
+                   " holds a character that Windows-1252 cannot store");
     if (Utf8Length(text) > kMaxMessage)
       return Usage(c.name + ": " + Quoted(text) + " is longer than " + std::to_string(kMaxMessage) +
                    " characters");
@@ -172,16 +170,15 @@ std::optional<Refusal> ParseChanges(const Json& changes, std::vector<Change>& ou
       return Usage(name + ": a zone setting takes an array of up to ten zone values");
     for (std::size_t k = 0; k < value.size(); ++k)
       if (!value[k].is_null())
-        out.push_back({name + "[" + std::to_string(k + 1) + "]", entry, static_cast<int>(k), value[k]});
+        out.push_back(
+            {name + "[" + std::to_string(k + 1) + "]", entry, static_cast<int>(k), value[k]});
   }
   return std::nullopt;
 }
 
 std::optional<Refusal> ApplyChanges(frmMain& form, std::vector<Change> changes) {
   const auto& registry = Settings::Registry();
-  auto rank = [&](const Change& c) {
-    return std::make_pair(c.entry - registry.data(), -c.zone);
-  };
+  auto rank = [&](const Change& c) { return std::make_pair(c.entry - registry.data(), -c.zone); };
   std::stable_sort(changes.begin(), changes.end(),
                    [&](const Change& a, const Change& b) { return rank(a) < rank(b); });
   const int zones = Zones(form);
@@ -197,7 +194,8 @@ std::optional<Refusal> ApplyChanges(frmMain& form, std::vector<Change> changes) 
         auto& list = static_cast<ListBox&>(control);
         auto row = RowOf(list, c.value);
         if (!row)
-          return Usage(c.name + ": no row " + Quoted(TextOf(c.value)) + "; allowed: " + RowsText(list));
+          return Usage(c.name + ": no row " + Quoted(TextOf(c.value)) +
+                       "; allowed: " + RowsText(list));
         list.setListIndex(*row);
         break;
       }
@@ -206,7 +204,8 @@ std::optional<Refusal> ApplyChanges(frmMain& form, std::vector<Change> changes) 
         if (c.value.is_number_integer()) v = c.value.get<long>();
         if (c.value.is_boolean()) v = c.value.get<bool>() ? 1 : 0;
         if (c.value.is_string() && !ToInt(c.value.get<std::string>(), v)) v = -1;
-        if (v != 0 && v != 1) return Usage(c.name + ": " + Quoted(TextOf(c.value)) + "; allowed: 0 or 1");
+        if (v != 0 && v != 1)
+          return Usage(c.name + ": " + Quoted(TextOf(c.value)) + "; allowed: 0 or 1");
         static_cast<CheckBox&>(control).setValue(static_cast<int>(v));
         break;
       }
@@ -224,20 +223,23 @@ std::optional<Refusal> ApplyChanges(frmMain& form, std::vector<Change> changes) 
       for (const SettingEntry& e : registry)
         if (IsRIC(e.name) && e.zone == c.entry->zone) {
           auto& ric = static_cast<TextBox&>(e.get(form, std::max(c.zone, 0)));
-          if (CallSwitch(form, ric) == &c.entry->get(form, std::max(c.zone, 0))) rics.push_back(&ric);
+          if (CallSwitch(form, ric) == &c.entry->get(form, std::max(c.zone, 0)))
+            rics.push_back(&ric);
         }
   for (TextBox* ric : rics) {
     CheckBox* on = CallSwitch(form, *ric);
     if (on && on->value() == 0) continue;
     long value = -1;
     ToInt(ric->text(), value);
-    if (value < 0 || value > kMaxRIC || (value >= 2007664 && value <= 2007671) ||
-        (value >= 2045056 && value <= 2045063)) {
+    if (!PagingRIC(value)) {
       std::string name = ric->name();
       if (ric->index() >= 0) name += "[" + std::to_string(ric->index() + 1) + "]";
-      return Usage(name + ": " + ric->text() +
-                   " is not a valid RIC for a call that is on (0 to 2097151, without 2007664 to "
-                   "2007671 and 2045056 to 2045063)");
+      auto range = [](const RICRange& r) {
+        return std::to_string(r.first) + " to " + std::to_string(r.last);
+      };
+      return Usage(name + ": " + ric->text() + " is not a valid RIC for a call that is on (0 to " +
+                   std::to_string(kMaxRIC) + ", without " + range(kReservedRICs[0]) + " and " +
+                   range(kReservedRICs[1]) + ")");
     }
   }
   return std::nullopt;

@@ -6,9 +6,9 @@
 #include "cli/Commands.h"
 #include "cli/Compare.h"
 #include "cli/Edits.h"
-#include "cli/TextOut.h"
 #include "cli/SettingsView.h"
 #include "cli/TextOut.h"
+#include "codec/KeepStored.h"
 #include "files/TextFile.h"
 
 namespace zu10::cli {
@@ -61,7 +61,8 @@ int SaveTo(Context& c, Session& s, const std::string& out) {
     const CommandOutcome saved = s.SaveAs(out);
     return saved.done() ? kSuccess : c.FileFailure(saved, out);
   }
-  const std::string temporary = c.Temporary(std::string("out") + s.form().SelectedModel().extension);
+  const std::string temporary =
+      c.Temporary(std::string("out") + s.form().SelectedModel().extension);
   if (const CommandOutcome saved = s.SaveAs(temporary); !saved.done())
     return c.FileFailure(saved, "-");
   return c.Emit(ReadWholeFile(temporary)) ? kSuccess : kFailure;
@@ -128,7 +129,8 @@ int DiffFiles(Context& c, const std::string& a, const std::string& b) {
       return std::string{digits[v >> 4], digits[v & 15]};
     };
     for (const ByteDifference& x : d.bytes) {
-      const std::string key = x.memory + " byte " + std::to_string(x.offset);
+      const std::string key = x.memory + " byte " + std::to_string(x.offset) +
+                              (x.setting.empty() ? "" : " (" + x.setting + ")");
       text += '-' + key + " = " + hex(x.a) + "\n+" + key + " = " + hex(x.b) + '\n';
     }
   }
@@ -157,7 +159,7 @@ namespace {
 // nothing is written unless every change is valid. A changes object may name
 // the model, the layout and the identification lines, which must be the file's.
 int ChangeFile(Context& c, const std::string& file, const std::vector<cli::Change>& changes,
-           const nlohmann::json& whole = nullptr) {
+               const nlohmann::json& whole = nullptr) {
   if (file == "-") return c.Refuse({kUsage, "set and apply change a file in place: name it"});
   int status = kSuccess;
   auto s = OpenInput(c, file, true, status);
@@ -166,9 +168,13 @@ int ChangeFile(Context& c, const std::string& file, const std::vector<cli::Chang
     const nlohmann::ordered_json now = DescribeJson(s->form());
     for (const char* key : {"model", "OldEEpromLayout", "txtVer"})
       if (whole.contains(key) && now[key].dump() != whole[key].dump())
-        return c.Refuse({kUsage, std::string(key) + ": cannot be changed by apply (the file holds " +
+        return c.Refuse({kUsage, std::string(key) +
+                                     ": cannot be changed by apply (the file holds " +
                                      now[key].dump() + ")"});
   }
+  // Only the settings changed here, and those the window's reactions change
+  // with them, get new bytes; every other stored value stays as the file has it.
+  TakeEditBase(s->form());
   if (auto refusal = ApplyChanges(s->form(), changes)) return c.Refuse(*refusal);
   const CommandOutcome saved = s->SaveAs(file);
   return saved.done() ? kSuccess : c.FileFailure(saved, file);

@@ -44,13 +44,14 @@ std::vector<Item> Describe(frmMain& form) {
   std::vector<Item> items = {{"model", form.SelectedModel().name},
                              {"OldEEpromLayout", form.OldEEpromLayout ? "1" : "0"}};
   for (std::size_t i = 0; i < form.txtVer.size(); ++i)
-    items.push_back({"txtVer[" + std::to_string(i) + "]", form.txtVer[i].text()});
+    items.push_back({"txtVer[" + std::to_string(i + 1) + "]", form.txtVer[i].text()});
+  const int zones = form.SelectedModel().zones;
   for (const SettingEntry& e : Settings::Registry()) {
     if (!e.zone) {
       items.push_back({e.name, ValueText(e.get(form, 0), e.kind)});
       continue;
     }
-    for (int k = 0; k < 10; ++k)
+    for (int k = 0; k < zones; ++k)
       items.push_back({std::string(e.name) + "[" + std::to_string(k + 1) + "]",
                        ValueText(e.get(form, k), e.kind)});
   }
@@ -58,15 +59,16 @@ std::vector<Item> Describe(frmMain& form) {
 }
 
 Json DescribeJson(frmMain& form) {
+  const int zones = form.SelectedModel().zones;
   Json settings = Json::object();
   for (const SettingEntry& e : Settings::Registry()) {
     if (!e.zone) {
       settings[e.name] = ValueJson(e.get(form, 0), e.kind);
       continue;
     }
-    Json zones = Json::array();
-    for (int k = 0; k < 10; ++k) zones.push_back(ValueJson(e.get(form, k), e.kind));
-    settings[e.name] = zones;
+    Json values = Json::array();
+    for (int k = 0; k < zones; ++k) values.push_back(ValueJson(e.get(form, k), e.kind));
+    settings[e.name] = values;
   }
   Json ver = Json::array();
   for (const TextBox& t : form.txtVer) ver.push_back(t.text());

@@ -11,7 +11,9 @@
 
 namespace zu10::cli {
 
-// One line of `show`: key "name" or "name[zone]" (zone number 1 to 10), and the value.
+// One line of `show`: key "name" or "name[n]" and the value. Every index
+// counts from 1: a zone (only the model's zones are listed) and an
+// identification line alike.
 struct Item {
   std::string key;
   std::string value;
@@ -19,7 +21,7 @@ struct Item {
 };
 
 // The model, OldEEpromLayout, the three identification lines, then every
-// setting in the registry's order (a zone setting once per zone).
+// setting in the registry's order (a zone setting once per zone of the model).
 std::vector<Item> Describe(frmMain& form);
 
 // The same as one object: {"model", "OldEEpromLayout", "txtVer", "settings"}.

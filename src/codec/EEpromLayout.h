@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "codec/Model.h"
+#include "codec/StoredFields.h"
 
 namespace zu10 {
 
@@ -23,8 +25,21 @@ int32_t DuplicateAllowance(const Settings& s);
 // False when a value did not fit its field (reported under "PackEEprom"): the
 // image then holds only what was packed before the failing step.
 bool PackEEprom(Model& m);
-// False when the image could not be interpreted (a layout of neither kind, or
-// a failure): callers then skip interpreting the store.
-bool InterpretEEprom(Model& m);
+
+// What interpreting the main image found. It changes no setting and sends
+// nothing for a layout of neither kind: the caller tells the user and decides
+// what else to do.
+struct EEpromInterpretation {
+  std::optional<Layout> layout;  // the layout recognised (none when that failed)
+  bool interpreted = false;      // false: callers skip interpreting the store
+  explicit operator bool() const { return interpreted; }
+};
+// Sets every setting from EEpromImage in its layout's order (the zones from
+// zone 10 down) and sets OldEEpromLayout from the marker.
+EEpromInterpretation InterpretEEprom(Model& m);
+
+// Every field of the main image under a layout: each setting's, and the
+// fixed content (constants, layout marker, unused bytes, persistent region).
+// Declared in codec/StoredFields.h: EEpromFields(bool).
 
 }  // namespace zu10

@@ -2,7 +2,7 @@
 // window flags it reads and sets. The editor's frmMain is a Model.
 #pragma once
 
-#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,11 +42,21 @@ class Model : public Settings {
   // `calls` and `rics`.
   UnreadValues Unread;
 
-  // Shows the temperature controls that suit OldEEpromLayout (set by the editor).
-  std::function<void()> SetVersion;
-  // Called when an image carries a layout marker of neither layout; the
-  // editor shows the message and drops a connection (set by the editor).
-  std::function<void()> IncompatibleLayout;
+  // Interpreting an image logs a dump of it only when this is on (the
+  // editor keeps it in step with the wire trace).
+  bool TraceImages = false;
+
+  // The images as a command that edits a file found them, and as the settings
+  // then packed. While it is set, a pack keeps the stored bytes of every field
+  // whose packed value has not changed since, so that only the settings the
+  // command changed (and those their reactions changed) get new bytes: a
+  // value stored between two rows of its list stays as it was. Taken by
+  // TakeEditBase (codec/KeepStored.h); the window never sets it.
+  struct EditBase {
+    EEprom eeprom, packedEEprom;
+    Store store, packedStore;
+  };
+  std::optional<EditBase> KeepStored;
 };
 
 }  // namespace zu10

@@ -5,6 +5,7 @@
 
 #include "codec/Cp1252.h"
 #include "codec/EEpromLayout.h"
+#include "codec/KeepStored.h"
 #include "errors/ErrorReporter.h"
 
 namespace zu10 {
@@ -53,17 +54,76 @@ T Trap(const char* procedure, const std::function<T()>& body) {
 
 }  // namespace
 
-std::vector<StoreSlot> StoreSlots(Settings& s) {
-  std::vector<StoreSlot> slots;
+namespace {
+
+// One call record of the store: where it sits, the kind of call (its
+// controls are named after it: lstNOType, txtNORIC, ...), its zone (-1 for a
+// unit-wide call) and how the user knows it.
+struct Slot {
+  int offset;
+  const char* kind;
+  int zone;
+  std::string name;
+};
+
+// Every record, in the order the store is packed and interpreted.
+std::vector<Slot> Slots() {
+  std::vector<Slot> slots;
   for (int z = 0; z < 10; ++z) {
     const std::string zone = "zone " + std::to_string(z + 1);
-    slots.push_back({kNOSlots + kSlot * z, s.NO(z).call(), zone + " NO"});
-    slots.push_back({kNCSlots + kSlot * z, s.NC(z).call(), zone + " NC"});
+    slots.push_back({kNOSlots + kSlot * z, "NO", z, zone + " NO"});
+    slots.push_back({kNCSlots + kSlot * z, "NC", z, zone + " NC"});
   }
-  slots.push_back({kBtySlot, s.BtyCall(), "Battery"});
-  slots.push_back({kSrvSlot, s.SrvCall(), "In-service"});
-  slots.push_back({kRstSlot, s.RstCall(), "Reset"});
+  slots.push_back({kBtySlot, "Bty", -1, "Battery"});
+  slots.push_back({kSrvSlot, "Srv", -1, "In-service"});
+  slots.push_back({kRstSlot, "Rst", -1, "Reset"});
   return slots;
+}
+
+CallRef CallOf(Settings& s, const Slot& slot) {
+  const std::string kind = slot.kind;
+  if (kind == "NO") return s.NO(slot.zone).call();
+  if (kind == "NC") return s.NC(slot.zone).call();
+  if (kind == "Bty") return s.BtyCall();
+  if (kind == "Srv") return s.SrvCall();
+  return s.RstCall();
+}
+
+}  // namespace
+
+std::vector<StoreSlot> StoreSlots(Settings& s) {
+  std::vector<StoreSlot> slots;
+  for (const Slot& slot : Slots()) slots.push_back({slot.offset, CallOf(s, slot), slot.name});
+  return slots;
+}
+
+std::vector<StoredField> StoreFields(bool) {
+  std::vector<StoredField> fields;
+  auto add = [&](int offset, int width, std::string setting, int zone, const char* content) {
+    StoredField f;
+    f.memory = Memory::Store;
+    f.offset = offset;
+    f.width = width;
+    f.setting = std::move(setting);
+    f.zone = zone;
+    f.content = content;
+    fields.push_back(std::move(f));
+  };
+  // The record's fields, then the rest of its 128 bytes, which stay 0.
+  constexpr int kRecordEnd = CallRecord::kMsg + CallRecord::kMsgLength;
+  for (const Slot& slot : Slots()) {
+    const std::string k = slot.kind;
+    const int b = slot.offset;
+    add(b + CallRecord::kType, 1, "lst" + k + "Type", slot.zone, "");
+    add(b + CallRecord::kBaud, 1, "lst" + k + "Baud", slot.zone, "");
+    add(b + CallRecord::kRIC, CallRecord::kRICLength, "txt" + k + "RIC", slot.zone, "");
+    add(b + CallRecord::kFunc, 1, "lst" + k + "Func", slot.zone, "");
+    add(b + CallRecord::kMsg, CallRecord::kMsgLength, "txt" + k + "Msg", slot.zone, "");
+    add(b + kRecordEnd, kSlot - kRecordEnd, "", -1, "unused");
+  }
+  add(kStoreMarkerAt, 4, "", -1, "layout marker");
+  add(kStoreMarkerAt + 4, kStoreSize - kStoreMarkerAt - 4, "", -1, "unused");
+  return fields;
 }
 
 void WriteStoreString(Store& image, int offset, const std::string& text, int width) {
@@ -124,6 +184,7 @@ bool PackStore(Model& m) {
     std::copy(std::begin(LayoutMarker), std::end(LayoutMarker), image.begin() + kStoreMarkerAt);
     for (const StoreSlot& slot : StoreSlots(m))
       WriteStoreString(image, slot.offset, RecordText(slot.call), CallRecord::kWidth);
+    KeepStoredValues(m, image);
   });
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "codec/Model.h"
+#include "codec/StoredFields.h"
 
 namespace zu10 {
 

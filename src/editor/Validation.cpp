@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+#include "codec/CallRules.h"
 #include "codec/Cp1252.h"
 #include "codec/EEpromLayout.h"
 #include "codec/StoreLayout.h"
@@ -20,8 +21,6 @@ namespace {
 
 constexpr const char* kModule = "frmMain";
 constexpr int kBackspace = 8;
-constexpr size_t kMaxMessage = 80;
-constexpr int32_t kMaxRIC = 2097151;
 
 bool IsDigit(char32_t c) {
   return c >= U'0' && c <= U'9';
@@ -38,6 +37,15 @@ bool ToLong(const std::string& text, long& value) {
   if (*end != '\0') return false;
   value = static_cast<long>(v);
   return true;
+}
+
+// "Valid RICs are in the range 0-2097151, and exclude the ranges ...".
+std::string ValidRICsText() {
+  auto range = [](const RICRange& r) {
+    return std::to_string(r.first) + "-" + std::to_string(r.last);
+  };
+  return "Valid RICs are in the range 0-" + std::to_string(kMaxRIC) + ", and exclude the ranges " +
+         range(kReservedRICs[0]) + " and " + range(kReservedRICs[1]) + ".";
 }
 
 }  // namespace
@@ -142,7 +150,7 @@ void frmMain::RICValidate(const char* procedure, TextBox& ric, bool& cancel) {
     long value = 0;
     if (ToLong(ric.text(), value) && value >= 0) {
       std::string digits = std::to_string(value);
-      if (digits.size() < 7) digits.insert(0, 7 - digits.size(), '0');
+      if (digits.size() < kRICDigits) digits.insert(0, kRICDigits - digits.size(), '0');
       ric.setText(digits);
     }
   });
@@ -175,11 +183,8 @@ void frmMain::txtTempCal_Validate(bool& cancel) {
 
 bool frmMain::ValidNumeric(int keyAscii) {
   bool valid = false;
-  Guard(kModule, "ValidNumeric", [&] {
-    const char32_t c = static_cast<char32_t>(keyAscii);
-    valid =
-        IsDigit(c) || c == U'A' || c == U'U' || c == U' ' || c == U'-' || c == U'[' || c == U']';
-  });
+  Guard(kModule, "ValidNumeric",
+        [&] { valid = NumericPagerCharacter(static_cast<char32_t>(keyAscii)); });
   return valid;
 }
 
@@ -194,13 +199,10 @@ bool frmMain::RICinvalid(const std::string& text) {
   bool invalid = false;
   Guard(kModule, "RICinvalid", [&] {
     long ric = 0;
-    invalid = !ToLong(text, ric) || ric < 0 || ric > kMaxRIC ||
-              (ric >= 2007664 && ric <= 2007671) || (ric >= 2045056 && ric <= 2045063);
+    invalid = !ToLong(text, ric) || !PagingRIC(ric);
     if (invalid)
-      dialogs.MsgBox(text +
-                         " is not a valid RIC. Valid RICs are in the range 0-2097151, and exclude "
-                         "the ranges 2007664-2007671 and 2045056-2045063.",
-                     Buttons::OK, Icon::None, kTitle);
+      dialogs.MsgBox(text + " is not a valid RIC. " + ValidRICsText(), Buttons::OK, Icon::None,
+                     kTitle);
   });
   return invalid;
 }
@@ -274,16 +276,14 @@ struct RICField {
 // (an empty field is 0); nothing when they do not fit (more than seven
 // characters, a sign, anything but a digit).
 std::optional<std::string> PackedRIC(const std::string& text) {
-  if (text.size() > 7) return std::nullopt;
+  if (text.size() > kRICDigits) return std::nullopt;
   for (char c : text)
     if (!IsDigit(static_cast<unsigned char>(c))) return std::nullopt;
-  return std::string(7 - text.size(), '0') + text;
+  return std::string(kRICDigits - text.size(), '0') + text;
 }
 
 bool ValidRIC(const std::string& digits) {
-  const long ric = std::strtol(digits.c_str(), nullptr, 10);
-  return ric <= kMaxRIC && !(ric >= 2007664 && ric <= 2007671) &&
-         !(ric >= 2045056 && ric <= 2045063);
+  return PagingRIC(std::strtol(digits.c_str(), nullptr, 10));
 }
 
 }  // namespace
@@ -315,9 +315,8 @@ bool frmMain::RICsPack(PackFor purpose) {
       fault = f.name + " holds \"" + f.field.text() +
               "\", which does not fit the seven digits that a RIC is stored in.";
     else if (purpose == PackFor::Write && f.on && !ValidRIC(*packed))
-      fault = f.name + ": " + *packed +
-              " is not a valid RIC. Valid RICs are in the range 0-2097151, and exclude the "
-              "ranges 2007664-2007671 and 2045056-2045063. The unit sends this call.";
+      fault = f.name + ": " + *packed + " is not a valid RIC. " + ValidRICsText() +
+              " The unit sends this call.";
     if (!fault.empty()) {
       ShowField(f.field, f.tab, f.zoneTab);
       dialogs.MsgBox(fault + "\n\n" + nothing, Buttons::OK, Icon::Exclamation, kTitle);
@@ -334,8 +333,8 @@ bool frmMain::PackForCommand(PackFor purpose) {
   // A pack that failed has been reported; the half-built images must not be
   // written, verified or saved.
   if (!PackEEprom(*this) || !PackStore(*this)) {
-    dialogs.MsgBox("The configuration could not be packed; nothing was sent or saved.",
-                   Buttons::OK, Icon::Critical, kTitle);
+    dialogs.MsgBox("The configuration could not be packed; nothing was sent or saved.", Buttons::OK,
+                   Icon::Critical, kTitle);
     return false;
   }
   if (!CutRepeatTimes.empty()) {

@@ -452,9 +452,6 @@ void frmMain::WireEvents() {
   MenuFileSaveAs.onClick = [this] { MenuFileSaveAs_Click(); };
   MenuFileReport.onClick = [this] { MenuFileReport_Click(); };
   MenuFileExit.onClick = [this] { MenuFileExit_Click(); };
-
-  SetVersion = [this] { SetVersionNow(); };
-  IncompatibleLayout = [this] { ShowIncompatibleLayout(); };
 }
 
 // An image of a layout this program does not know: the user is told, a
@@ -468,6 +465,16 @@ void frmMain::ShowIncompatibleLayout() {
           " or contact your technical representative for a more up to date version.",
       Buttons::OK, Icon::Critical, kTitle);
   if (UnitConnected) ConnectDisable();
+}
+
+EEpromInterpretation InterpretEEprom(frmMain& f) {
+  f.TraceImages = f.Usb.WireTrace;
+  const EEpromInterpretation found = InterpretEEprom(static_cast<Model&>(f));
+  if (found.layout == Layout::Incompatible)
+    f.ShowIncompatibleLayout();
+  else if (found.layout)
+    f.SetVersionNow();
+  return found;
 }
 
 void frmMain::SelectAndRun(ListBox& box, int row) {

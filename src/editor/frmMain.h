@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "Version.h"
+#include "codec/EEpromLayout.h"
 #include "codec/Model.h"
 #include "codec/UnitModels.h"
 #include "controls/Controls.h"
@@ -384,6 +385,7 @@ class frmMain : public Model {
   C& Make(C& c, const std::string& name, int index, Geometry g, Control* parent, int page = -1);
   void WireEvents();
   void ShowIncompatibleLayout();
+  friend EEpromInterpretation InterpretEEprom(frmMain& f);
   // Sets a value and runs the control's handler once, whether or not the
   // value changed (a change runs it through the control's own event).
   static void SelectAndRun(ListBox& box, int row);
@@ -424,5 +426,12 @@ class frmMain : public Model {
   std::vector<Control*> controls_;
   std::map<std::pair<std::string, int>, Control*> byName_;  // FindControl's index
 };
+
+// The window's interpretation of its main image: the codec's (whose dump goes
+// to the log only with the wire trace on), then the window's answer to the
+// layout found: a layout of neither kind is told to the user and a connected
+// unit is let go; a known one shows its temperature controls. Every caller
+// that holds a frmMain gets this one rather than the codec's.
+EEpromInterpretation InterpretEEprom(frmMain& f);
 
 }  // namespace zu10

@@ -79,7 +79,7 @@ class CliTest : public ::testing::Test {
                            return MakeDevice(spec);
                          },
                          linkFromEnvironment,
-                         "",
+                         log,
                          &in};
     int status = cli::Run(args, env);
     return {status, out.str(), err.str()};
@@ -122,6 +122,7 @@ class CliTest : public ::testing::Test {
   FixedClock clock;
   TempDir temp;
   std::string input;  // standard input of the next runs
+  std::string log;    // the log file of the next runs; empty for none
   std::unique_ptr<SimDevice> unit = std::make_unique<SimDevice>(Unit(SimModel::VI10));
   std::vector<std::string> links;  // every link setting asked for
 };

@@ -65,7 +65,7 @@ TEST_F(CliFiles, ShowPrintsEverySettingByControlNameAndZone) {
   for (const auto& e : Settings::Registry()) expected += e.zone ? 10 : 1;
   EXPECT_EQ(lines.size(), expected);
   for (const char* line :
-       {"model = VI10", "OldEEpromLayout = 0", "txtVer[0] = ", "lstMode[9] = BA Armed by Close (1)",
+       {"model = VI10", "OldEEpromLayout = 0", "txtVer[1] = ", "lstMode[9] = BA Armed by Close (1)",
         "lstMode[10] = Normal Zone (0)", "txtNCMsg[3] = Back door open",
         "txtNOMsg[7] = Zone 7 CLOSED", "chkPocsInv = 1", "chkNOPage[1] = 1",
         "lstBtyLvl = 10.5 (105)", "lstDupRepTime = 1s (1000)"})
@@ -100,14 +100,14 @@ TEST_F(CliFiles, ShowJsonMatchesTheTextLineByLine) {
       continue;
     }
     ASSERT_TRUE(v.is_array()) << e.name;
-    ASSERT_EQ(v.size(), 10u) << e.name;
-    for (int k = 0; k < 10; ++k)
+    ASSERT_EQ(v.size(), 5u) << e.name;  // the LC5's zones
+    for (int k = 0; k < 5; ++k)
       EXPECT_TRUE(
           Has(lines, std::string(e.name) + "[" + std::to_string(k + 1) + "] = " + render(v[k])))
           << e.name << k;
   }
   EXPECT_EQ(j["settings"]["txtNOMsg"][0], "Gate");
-  EXPECT_EQ(j["settings"]["lstMode"][8]["label"], "Normal Zone");
+  EXPECT_EQ(j["settings"]["lstMode"][4]["label"], "Normal Zone");
 }
 
 TEST_F(CliFiles, DiffListsTheSettingsThatDiffer) {

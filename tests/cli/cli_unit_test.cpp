@@ -97,7 +97,7 @@ TEST_F(CliUnit, WriteReadBackAndWriteAgainKeepEveryTransferredByte) {
     std::istringstream diff(Run({"diff", file, back}).out);
     for (std::string line; std::getline(diff, line);)
       if (line[0] == '+' && line[1] != '+') differing.insert(line.substr(1, line.find(" = ") - 1));
-    std::set<std::string> expected = {"txtVer[0]", "txtVer[1]", "txtVer[2]"};
+    std::set<std::string> expected = {"txtVer[1]", "txtVer[2]", "txtVer[3]"};
     if (!c.oldLayout) expected.insert({"lstTempChkTimeNew", "txtTempCal"});
     EXPECT_EQ(differing, expected);
 
