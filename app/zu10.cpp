@@ -7,9 +7,9 @@
 #include "cli/Zu10.h"
 #include "editor/frmMain.h"
 #include "errors/ErrorReporter.h"
+#include "link/LinkTable.h"
 #include "ports/StandardStreams.h"
 #include "ports/SystemText.h"
-#include "sim/Links.h"
 #include "sim/SimDevice.h"
 
 namespace {
@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
   // write to standard output fail as it would have.
   if (zu10::HoldPlaceOfClosedStandardOutput()) std::cout.setstate(std::ios::badbit);
   zu10::SetUpStandardStreams();
+  zu10::RegisterSimLinks();
   zu10::SystemClock clock;
   zu10::cli::WindowSettings settings(zu10::cli::WindowSettingsPath());
   zu10::cli::Environment env{
