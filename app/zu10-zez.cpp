@@ -11,10 +11,12 @@
 #include "gui/MainWindow.h"
 #include "gui/QtDialogs.h"
 #include "gui/QtSettings.h"
-#include "sim/Links.h"
+#include "link/LinkTable.h"
+#include "sim/SimDevice.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  zu10::RegisterSimLinks();
   QApplication::setOrganizationName(zu10::kTitle);
   QApplication::setApplicationName(zu10::kTitle);
 

@@ -9,9 +9,9 @@
 #include "cli/Zu10.h"
 #include "editor/frmMain.h"
 #include "errors/ErrorReporter.h"
+#include "link/LinkTable.h"
 #include "ports/StandardStreams.h"
 #include "ports/SystemText.h"
-#include "sim/Links.h"
 #include "sim/SimDevice.h"
 
 namespace {
@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
   // write to standard output fail as it would have.
   if (zu10::HoldPlaceOfClosedStandardOutput()) std::cout.setstate(std::ios::badbit);
   zu10::SetUpStandardStreams();
+  zu10::RegisterSimLinks();
   zu10::SystemClock clock;
 #ifdef _WIN32
   zu10::RegistrySettings settings(true);

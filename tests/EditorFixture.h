@@ -18,10 +18,10 @@
 
 #include "editor/frmMain.h"
 #include "errors/ErrorReporter.h"
+#include "link/LinkTable.h"
 #include "ports/Clock.h"
 #include "ports/Dialogs.h"
 #include "ports/UserSettings.h"
-#include "sim/Links.h"
 
 namespace zu10::test {
 

@@ -41,6 +41,7 @@
 #include "codec/Tables.h"
 #include "gui/FormView.h"
 #include "gui/Session.h"
+#include "link/LinkTable.h"
 
 namespace {
 
@@ -143,7 +144,7 @@ int ChildWindow(int argc, char** argv) {
   const auto t0 = Clock::now();
   QApplication app(argc, argv);
   const auto t1 = Clock::now();
-  zu10::OfflineSession session("none");
+  zu10::OfflineSession session(zu10::NoUnitLinkSetting());
   const auto t2 = Clock::now();
   // Where the time goes, for whoever reads the child's error output.
   std::fprintf(stderr, "application %.1f ms, form and window %.1f ms\n",
@@ -237,7 +238,7 @@ std::vector<std::string> Snapshot(zu10::frmMain& f) {
 
 int Interpretation(int argc, char** argv) {
   QApplication app(argc, argv);
-  zu10::OfflineSession session("none");
+  zu10::OfflineSession session(zu10::NoUnitLinkSetting());
   zu10::frmMain& f = session.form;
   session.window->show();
   if (!WaitExposed(*session.window)) return 1;

@@ -18,11 +18,11 @@
 
 #include "codec/Image.h"
 #include "errors/ErrorReporter.h"
+#include "link/Backends.h"
 #include "link/FtDevice.h"
 #include "link/UnitProtocol.h"
 #include "ports/Clock.h"
 #include "ports/Dialogs.h"
-#include "sim/Links.h"
 #include "sim/PtyServer.h"
 
 namespace {
@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
   zu10::FixedClock clock;
   zu10::GlobalErrorHandlerCreate(&dialogs, &clock, "");
   zu10::Reporter().traceEnabled = false;
-  zu10::FTDI usb(zu10::MakeDevice("tty:" + server.path()), dialogs);
+  zu10::FTDI usb(zu10::MakeTtyDevice(server.path()), dialogs);
   zu10::UnitProtocol unit(usb);
   bool connected = unit.Open().done() && unit.Probe().done() && unit.Identify().done();
   unit.Close();

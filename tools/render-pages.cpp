@@ -12,6 +12,7 @@
 
 #include "codec/Tables.h"
 #include "gui/Session.h"
+#include "sim/SimDevice.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
       qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  zu10::RegisterSimLinks();
   if (argc != 2) {
     std::fprintf(stderr, "usage: render-pages OUTPUT_FOLDER\n");
     return 2;

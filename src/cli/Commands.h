@@ -37,7 +37,7 @@ class Context {
 
   // A window over the unit's link, or over no unit at all for the file commands.
   std::unique_ptr<Session> UnitSession();
-  std::unique_ptr<Session> FileSession() { return NewSession("none"); }
+  std::unique_ptr<Session> FileSession() { return NewSession(NoUnitLinkSetting()); }
   const std::string& link() const { return link_; }
   // A window over another link: one unit of several that a list found.
   std::unique_ptr<Session> UnitSessionOn(const std::string& link) { return NewSession(link); }
@@ -58,7 +58,6 @@ class Context {
   int FileFailure(const CommandOutcome& outcome, const std::string& path);
   // Tells what the window warned about while a command that succeeded ran.
   void Warnings(const Session& s, const std::string& subject);
-
 
   // Writes text to standard output and makes sure it got there; false after
   // telling why not.

@@ -7,7 +7,7 @@
 #include "cli/Commands.h"
 #include "cli/TextOut.h"
 #include "link/FtDevice.h"
-#include "sim/Links.h"
+#include "link/LinkTable.h"
 
 namespace zu10::cli {
 

@@ -18,7 +18,7 @@
 #include "files/ConfigFile.h"
 #include "files/TextFile.h"
 #include "link/FtDevice.h"
-#include "sim/Links.h"
+#include "link/LinkTable.h"
 
 namespace zu10::cli {
 
@@ -29,9 +29,7 @@ using Json = nlohmann::ordered_json;
 // A link that names no unit opens the first chip it finds. With several units
 // on the bench that may not be the one meant, so say which ones there are.
 void WarnOfSeveralUnits(Context& c) {
-  std::string base, serial;
-  if (!SplitLinkSerial(c.link(), base, serial) || !serial.empty()) return;
-  if (base != "auto" && base != "ftdi" && base != "d2xx" && base != "tty:auto") return;
+  if (!LinkTakesFirstUnit(c.link())) return;
   const std::vector<UnitPort> units = ListUnits(c.link());
   if (units.size() < 2) return;
   std::string links;

@@ -9,7 +9,7 @@
 #include "codec/UnitModels.h"
 #include "errors/ErrorReporter.h"
 #include "files/TextFile.h"
-#include "sim/Links.h"
+#include "link/LinkTable.h"
 
 namespace zu10::cli {
 
@@ -31,7 +31,8 @@ class ReporterScope {
 };
 
 std::string LinkHelp() {
-  return "the unit's link: " + LinkSettingForms() + " (default: ZU10_LINK, else auto)";
+  return "the unit's link: " + LinkSettingForms() + " (default: ZU10_LINK, else " +
+         AutoLinkSetting() + ")";
 }
 
 // The links, one a line, with those that this machine cannot use marked.
@@ -167,7 +168,7 @@ int Run(const std::vector<std::string>& args, Environment& env) {
   const bool usesUnit =
       info->parsed() || read->parsed() || write->parsed() || verify->parsed() || tune->parsed() ||
       list->parsed();
-  if (link.empty()) link = usesUnit ? env.linkFromEnvironment : "none";
+  if (link.empty()) link = usesUnit ? env.linkFromEnvironment : NoUnitLinkSetting();
   if (std::string error = LinkSpecError(link); !error.empty()) {
     env.err << "zu10: ZU10_LINK: " << error << '\n';
     return kUsage;

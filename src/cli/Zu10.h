@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "link/FtDevice.h"
+#include "link/LinkTable.h"
 #include "ports/Clock.h"
 
 namespace zu10::cli {
@@ -32,8 +33,8 @@ struct Environment {
   Clock& clock;
   // Makes the device that a link setting names.
   std::function<std::unique_ptr<FtDevice>(const std::string&)> makeDevice;
-  // The link setting of ZU10_LINK ("auto" when unset); --link wins over it.
-  std::string linkFromEnvironment = "auto";
+  // The link setting of ZU10_LINK (AutoLinkSetting() when unset); --link wins over it.
+  std::string linkFromEnvironment = AutoLinkSetting();
   // The error reporter's log file; empty for none.
   std::string logPath;
   // Standard input, for inputs named "-"; null: none is offered.

@@ -14,7 +14,7 @@
 #include "editor/frmMain.h"
 #include "errors/ErrorReporter.h"
 #include "link/FtDevice.h"
-#include "sim/Links.h"
+#include "link/LinkTable.h"
 
 namespace zu10 {
 

@@ -1,6 +1,6 @@
 #include "gui/Session.h"
 
-#include "sim/Links.h"
+#include "link/LinkTable.h"
 
 namespace zu10 {
 

@@ -11,6 +11,7 @@
 #include "ports/Clock.h"
 #include "ports/Dialogs.h"
 #include "ports/UserSettings.h"
+#include "sim/SimDevice.h"
 
 namespace zu10 {
 
@@ -18,7 +19,7 @@ class OfflineSession {
  public:
   // Starts up as the program does (the form's load, then the window) and
   // writes no log file.
-  explicit OfflineSession(const std::string& link = "sim");
+  explicit OfflineSession(const std::string& link = SimLinkSetting());
   // Closes the window, which runs the form's unload.
   ~OfflineSession();
 

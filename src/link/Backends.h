@@ -1,5 +1,6 @@
 // The hardware backends of FtDevice, one per way of reaching the unit's chip.
-// The table of links (sim/Links.h) picks one by the link setting.
+// The table of links (link/LinkTable.h) picks one by the link setting; each
+// backend writes its own row of it.
 #pragma once
 
 #include <chrono>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "link/FtDevice.h"
+#include "link/LinkTable.h"
 
 namespace zu10 {
 
@@ -70,6 +72,18 @@ constexpr const char* kUdevFix =
 // A device that tries each candidate at open, in order, and keeps the first
 // that finds the unit; when none does, the first one's status is the answer.
 std::unique_ptr<FtDevice> MakeFirstFoundDevice(std::vector<std::unique_ptr<FtDevice>> candidates);
+
+// The name of the serial-port row, which both the POSIX and the Windows
+// serial port backends put before the port in the settings they list.
+constexpr char kTtyLinkName[] = "tty";
+
+// The rows of the link table that this layer's backends write, each in its
+// backend's file.
+LinkKind FirstFoundLink();  // tries every row with an autoOrder, in that order
+LinkKind TtyLink();         // a serial port (on Windows a COM port)
+LinkKind FtdiLink();        // libftdi1
+LinkKind D2xxLink();        // the vendor's D2XX library
+LinkKind NoUnitLink();      // no unit at all
 
 // Milliseconds of the monotonic clock: the clock of every hardware backend.
 inline uint64_t SteadyNowMs() {

@@ -309,13 +309,13 @@ std::vector<UnitPort> ListTtyUnits(const std::string& description) {
   std::vector<UnitPort> units;
   for (const ComPortEntry& p : ports)
     if (p.product == description && ComNumber(p.port) != 0)
-      units.push_back({"tty:" + p.port, p.serial, p.port});
+      units.push_back({std::string(kTtyLinkName) + ":" + p.port, p.serial, p.port});
   return units;
 }
 
 std::vector<LinkFailure> ExplainTty(const std::string& path, const std::string& description,
                                     const std::string& serial) {
-  const std::string link = "tty:" + path;
+  const std::string link = std::string(kTtyLinkName) + ":" + path;
   std::string port = path;
   if (path == "auto") {
     port = PickComPort(PresentComPorts(), description, serial);

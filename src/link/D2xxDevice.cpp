@@ -15,6 +15,8 @@
 namespace zu10 {
 
 namespace {
+constexpr char kD2xxName[] = "d2xx";
+
 using Handle = void*;
 using Status = unsigned long;
 using OpenExFn = Status (*)(void*, unsigned long, Handle*);
@@ -202,7 +204,7 @@ std::unique_ptr<FtDevice> MakeD2xxDevice(const std::string& serial) {
 
 std::vector<LinkFailure> ExplainD2xx(const std::string& description, const std::string& serial) {
   if (!Library().usable())
-    return {{"d2xx", "the vendor's D2XX library (libftd2xx.so) is not installed",
+    return {{kD2xxName, "the vendor's D2XX library (libftd2xx.so) is not installed",
              "not needed: the ftdi and tty links reach the unit without it"}};
   std::vector<LinkFailure> failures;
   D2xxDevice device(serial);
@@ -211,16 +213,16 @@ std::vector<LinkFailure> ExplainD2xx(const std::string& description, const std::
   const std::string what =
       "\"" + description + "\"" + (serial.empty() ? "" : " and serial number " + serial);
   if (s == FT_DEVICE_NOT_FOUND)
-    failures.push_back({"d2xx", "no chip with the description " + what, ""});
+    failures.push_back({kD2xxName, "no chip with the description " + what, ""});
   else if (s == FT_DEVICE_NOT_OPENED)
-    failures.push_back({"d2xx",
+    failures.push_back({kD2xxName,
                         "the unit's chip is held by another program, or by the kernel's serial "
                         "driver ftdi_sio",
                         "close the program that uses it; the D2XX library also needs ftdi_sio "
                         "unloaded (sudo rmmod ftdi_sio)"});
   else if (s != FT_OK)
-    failures.push_back({"d2xx", "the unit's chip cannot be opened (status " + std::to_string(s) + ")",
-                        ""});
+    failures.push_back(
+        {kD2xxName, "the unit's chip cannot be opened (status " + std::to_string(s) + ")", ""});
   return failures;
 }
 
@@ -230,12 +232,31 @@ std::vector<UnitPort> ListD2xxUnits(const std::string& description) {
   for (const D2xxChip& c : Chips()) {
     if (c.description != description) continue;
     std::snprintf(location, sizeof location, "0x%04X", c.location);
-    units.push_back({"d2xx:serial=" + c.serial, c.serial, std::string("location ") + location});
+    units.push_back({std::string(kD2xxName) + ":serial=" + c.serial, c.serial,
+                     std::string("location ") + location});
   }
   return units;
 }
 bool D2xxLibraryPresent() {
   return Library().usable();
+}
+
+LinkKind D2xxLink() {
+  return {
+      .name = kD2xxName,
+      .forms = "d2xx, d2xx:serial=S",
+      .help = "the vendor's D2XX library, loaded at run time",
+      .listOrder = 50,
+      .argument = LinkKind::Argument::Serial,
+      .available = D2xxLibraryPresent,
+      .open = [](const std::string& argument) { return MakeD2xxDevice(LinkSerialOf(argument)); },
+      .autoOrder = 1,
+      .openUnit = [](const std::string&,
+                     const std::string& serial) { return MakeD2xxDevice(serial); },
+      .list = [](const std::string&,
+                 const std::string&) { return ListD2xxUnits(kUnitDescription); },
+      .explain = [](const std::string&,
+                    const std::string& serial) { return ExplainD2xx(kUnitDescription, serial); }};
 }
 
 }  // namespace zu10

@@ -20,10 +20,25 @@ class AbsentDevice : public FtDevice {
   FT_STATUS Close() override { return FT_INVALID_HANDLE; }
   uint64_t NowMs() override { return SteadyNowMs(); }
 };
+
+constexpr char kNoUnitName[] = "none";
 }  // namespace
 
 std::unique_ptr<FtDevice> MakeAbsentDevice() {
   return std::make_unique<AbsentDevice>();
+}
+
+LinkKind NoUnitLink() {
+  return {.name = kNoUnitName,
+          .forms = "none",
+          .help = "no unit: every open finds no device",
+          .listOrder = 60,
+          .available = [] { return true; },
+          .open = [](const std::string&) { return MakeAbsentDevice(); }};
+}
+
+std::string NoUnitLinkSetting() {
+  return kNoUnitName;
 }
 
 }  // namespace zu10

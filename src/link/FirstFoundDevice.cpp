@@ -69,10 +69,31 @@ class FirstFoundDevice : public FtDevice {
   std::vector<std::unique_ptr<FtDevice>> candidates_;
   FtDevice* current_ = nullptr;
 };
+
+constexpr char kFirstFoundName[] = "auto";
 }  // namespace
 
 std::unique_ptr<FtDevice> MakeFirstFoundDevice(std::vector<std::unique_ptr<FtDevice>> candidates) {
   return std::make_unique<FirstFoundDevice>(std::move(candidates));
+}
+
+// The table opens, lists and explains this row by walking the rows with an
+// autoOrder (OpenLink, ListUnits, ExplainNoUnit), opening them through
+// MakeFirstFoundDevice.
+LinkKind FirstFoundLink() {
+  return {.name = kFirstFoundName,
+          .forms = "auto, auto:serial=S",
+          .help =
+              "the vendor's D2XX library if installed, else libftdi1, else the serial port "
+              "whose USB product is \"DE10/5 USB UART\"",
+          .listOrder = 10,
+          .argument = LinkKind::Argument::Serial,
+          .available = [] { return true; },
+          .triesAutoRows = true};
+}
+
+std::string AutoLinkSetting() {
+  return kFirstFoundName;
 }
 
 std::string LinkFailureText(const std::vector<LinkFailure>& failures) {

@@ -10,6 +10,10 @@
 
 namespace zu10 {
 
+namespace {
+constexpr char kFtdiName[] = "ftdi";
+}  // namespace
+
 #ifdef ZU10_HAVE_LIBFTDI
 namespace {
 // Calls visit(device, description, serial number) for each FTDI chip present
@@ -154,7 +158,7 @@ std::vector<UnitPort> ListFtdiUnits(const std::string& description) {
   if (!ctx) return units;
   ForEachChip(ctx, [&](libusb_device* dev, const std::string& desc, const std::string& serial) {
     if (desc == description)
-      units.push_back({"ftdi:serial=" + serial, serial,
+      units.push_back({std::string(kFtdiName) + ":serial=" + serial, serial,
                        "usb " + std::to_string(libusb_get_bus_number(dev)) + ":" +
                            std::to_string(libusb_get_device_address(dev))});
     return true;
@@ -168,7 +172,7 @@ bool FtdiBackendBuilt() {
 std::vector<LinkFailure> ExplainFtdi(const std::string& description, const std::string& serial) {
   std::vector<LinkFailure> failures;
   auto fail = [&](const std::string& reason, const std::string& fix = "") {
-    failures.push_back({"ftdi", reason, fix});
+    failures.push_back({kFtdiName, reason, fix});
   };
   ftdi_context* ctx = ftdi_new();
   if (!ctx) {
@@ -223,7 +227,7 @@ std::vector<LinkFailure> ExplainFtdi(const std::string& description, const std::
 }
 #else
 std::vector<LinkFailure> ExplainFtdi(const std::string&, const std::string&) {
-  return {{"ftdi", "this build has no libftdi1", ""}};
+  return {{kFtdiName, "this build has no libftdi1", ""}};
 }
 std::unique_ptr<FtDevice> MakeFtdiDevice(const std::string&) {
   return MakeAbsentDevice();
@@ -235,5 +239,23 @@ bool FtdiBackendBuilt() {
   return false;
 }
 #endif
+
+LinkKind FtdiLink() {
+  return {
+      .name = kFtdiName,
+      .forms = "ftdi, ftdi:serial=S",
+      .help = "libftdi1 over libusb",
+      .listOrder = 40,
+      .argument = LinkKind::Argument::Serial,
+      .available = FtdiBackendBuilt,
+      .open = [](const std::string& argument) { return MakeFtdiDevice(LinkSerialOf(argument)); },
+      .autoOrder = 2,
+      .openUnit = [](const std::string&,
+                     const std::string& serial) { return MakeFtdiDevice(serial); },
+      .list = [](const std::string&,
+                 const std::string&) { return ListFtdiUnits(kUnitDescription); },
+      .explain = [](const std::string&,
+                    const std::string& serial) { return ExplainFtdi(kUnitDescription, serial); }};
+}
 
 }  // namespace zu10

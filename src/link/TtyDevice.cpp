@@ -258,13 +258,13 @@ std::string FindTtyByProduct(const std::string& product, const std::string& sysf
 std::vector<UnitPort> ListTtyUnits(const std::string& description) {
   std::vector<UnitPort> ports;
   for (const TtyUnit& unit : TtyUnits(description, SysfsRoot(), DevRoot()))
-    ports.push_back({"tty:" + unit.path, unit.serial, unit.path});
+    ports.push_back({std::string(kTtyLinkName) + ":" + unit.path, unit.serial, unit.path});
   return ports;
 }
 
 std::vector<LinkFailure> ExplainTty(const std::string& path, const std::string& description,
                                     const std::string& serial) {
-  const std::string link = "tty:" + path;
+  const std::string link = std::string(kTtyLinkName) + ":" + path;
   std::vector<std::string> paths;
   if (path != "auto") {
     paths.push_back(path);

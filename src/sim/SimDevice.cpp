@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <iostream>
 
+#include "link/Backends.h"
+#include "link/LinkTable.h"
+#include "ports/SystemText.h"
+#include "sim/SimOptions.h"
+
 namespace zu10 {
 
 SimDevice::SimDevice(SimConfig config, std::string statePath)
@@ -115,6 +120,42 @@ FT_STATUS SimDevice::Close() {
   if (statePath_.empty() || unit_.SaveMemories(statePath_, &problem)) return FT_OK;
   TellStateProblem(problem);
   return FT_IO_ERROR;
+}
+
+namespace {
+constexpr char kSimName[] = "sim";
+
+std::string CheckSimOptions(const std::string& list) {
+  SimOptions options;
+  std::string error;
+  return ParseSimOptions(list, options, error) ? std::string() : error;
+}
+
+std::unique_ptr<FtDevice> OpenSim(const std::string& list) {
+  SimOptions options;
+  options.statePath = EnvironmentValue("ZU10_SIM_STATE");
+  std::string error;
+  if (!ParseSimOptions(list, options, error)) return MakeAbsentDevice();
+  return std::make_unique<SimDevice>(options.config, options.statePath);
+}
+}  // namespace
+
+void RegisterSimLinks() {
+  AddLink({.name = kSimName,
+           .forms = "sim, sim:OPTIONS",
+           .help = "a simulated unit inside the program (options: model=LC5, ...)",
+           .listOrder = 20,
+           .argument = LinkKind::Argument::Optional,
+           .available = [] { return true; },
+           .open = OpenSim,
+           .check = CheckSimOptions,
+           .list = [](const std::string& setting, const std::string&) -> std::vector<UnitPort> {
+             return {{setting, "", "simulated unit"}};
+           }});
+}
+
+std::string SimLinkSetting() {
+  return kSimName;
 }
 
 }  // namespace zu10

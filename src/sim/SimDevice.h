@@ -56,4 +56,13 @@ class SimDevice : public FtDevice {
   uint32_t readTimeoutMs_ = 0;
 };
 
+// Puts the simulated unit's row ("sim", "sim:OPTIONS") into the table of
+// links (link/LinkTable.h). Every program and test program calls it at start,
+// before it reads a link setting: a row that registered itself from a static
+// initialiser could be dropped by the linker from the static library.
+void RegisterSimLinks();
+
+// The setting that opens a simulated unit with its default options.
+std::string SimLinkSetting();
+
 }  // namespace zu10

@@ -17,7 +17,7 @@
 #include "errors/ErrorReporter.h"
 #include "files/ConfigFile.h"
 #include "files/TextFile.h"
-#include "sim/Links.h"
+#include "link/LinkTable.h"
 #include "sim/SimDevice.h"
 
 namespace zu10::test {

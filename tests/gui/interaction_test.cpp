@@ -17,7 +17,7 @@
 
 #include "WindowFixture.h"
 #include "codec/Tables.h"
-#include "sim/Links.h"
+#include "link/LinkTable.h"
 
 namespace zu10::test {
 namespace {

@@ -24,7 +24,7 @@
 #include "WindowFixture.h"
 #include "gui/FormStyle.h"
 #include "gui/PictureRaster.h"
-#include "sim/Links.h"
+#include "link/LinkTable.h"
 
 namespace zu10::test {
 namespace {

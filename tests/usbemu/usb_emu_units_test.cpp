@@ -9,7 +9,7 @@
 #include "TempDir.h"
 #include "link/Backends.h"
 #include "link/FtDevice.h"
-#include "sim/Links.h"
+#include "link/LinkTable.h"
 
 namespace zu10::test {
 namespace {
