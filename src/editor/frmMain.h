@@ -29,6 +29,7 @@
 #include "controls/Controls.h"
 #include "controls/MenuItem.h"
 #include "editor/CommandOutcome.h"
+#include "errors/ErrorReporter.h"
 #include "link/FTDI.h"
 #include "link/UnitProtocol.h"
 #include "ports/Clock.h"
@@ -423,6 +424,9 @@ class frmMain : public Model {
 
   std::vector<Control*> controls_;
   std::map<std::pair<std::string, int>, Control*> byName_;  // FindControl's index
+
+  // The reporter this window made at its load, when no program context had one.
+  std::unique_ptr<ProgramContext> ownContext_;
 };
 
 }  // namespace zu10
