@@ -301,6 +301,9 @@ bool frmMain::GetVersion() {
   ModelSwitchRefused = false;
   Guard(kModule, "GetVersion", [&] {
     const Identification id = Unit.Identify();
+    // Each line that did not come in time is told, in the order they were awaited.
+    for (int i = 0; i < id.linesTimedOut; ++i)
+      dialogs.MsgBox("Comms timeout while getting Version", Buttons::OK, Icon::None, kTitle);
     if (id.complete) {
       OldEEpromLayout = id.oldLayout;
       SetVersionNow();
