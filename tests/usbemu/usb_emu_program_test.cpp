@@ -236,7 +236,7 @@ TEST_F(UsbEmuProgram, LogFileHoldsForEveryUnitOfOneRun) {
   Result list = Program(Through("d2xx", "serial=A1;serial=B2,model=LC5") + " ZU10_WIRE_TRACE=1",
                         "list --identify");
   ASSERT_EQ(list.status, 0) << list.err;
-  ASSERT_NE(list.out.find("B2\tlocation 0x1004\tLC5"), std::string::npos) << list.out;
+  ASSERT_NE(list.out.find("\tLC5\tlayout current"), std::string::npos) << list.out;
   EXPECT_FALSE(fs::exists(dflt));
   // Each unit was asked for its identification ("v", 0x76) once.
   const std::string log = ReadWholeFile(chosen);
