@@ -10,7 +10,7 @@
 //   UnitType.cpp         optLC5_Click, optVI10_Click, LC5_Enable, LC5_Disable
 //   UnitCalls.cpp        the unit-wide call handlers
 //   Validation.cpp       key filters, RIC checks, paste rules
-//   UnitCommands.cpp     connect, read, write, verify, tuning (over link/UnitProtocol)
+//   UnitCommands.cpp     connect, read, write, verify, tuning (over services/UnitService)
 //   FileCommands.cpp     the File menu and the configuration files
 //   Report.cpp           the report's values, for report/ConfigurationReport
 #pragma once
@@ -35,6 +35,7 @@
 #include "ports/Clock.h"
 #include "ports/Dialogs.h"
 #include "ports/UserSettings.h"
+#include "services/UnitService.h"
 
 namespace zu10 {
 
@@ -108,7 +109,7 @@ class frmMain : public Model {
   UserSettings& userSettings;
   Clock& clock;
   FTDI Usb;
-  UnitProtocol Unit{Usb};  // the exchanges with the unit over Usb
+  UnitService Unit{Usb};  // the unit services over Usb
 
   // ---- Area outside the tabs
   Label Label21, lblBusy, lblConnected, lblVersion, lblDated;
