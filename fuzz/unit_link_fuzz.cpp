@@ -17,7 +17,6 @@
 #include "errors/ErrorReporter.h"
 #include "link/FTDI.h"
 #include "link/UnitProtocol.h"
-#include "ports/Dialogs.h"
 #include "sim/SimDevice.h"
 
 namespace zu10 {
@@ -133,8 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const SimUnit& u = unit.unit();
   auto line = std::make_unique<FuzzedLine>(unit, data + 2, size - 2);
   FuzzedLine& wire = *line;
-  ScriptedDialogs dialogs;
-  FTDI usb(std::move(line), dialogs);
+  FTDI usb(std::move(line));
   UnitProtocol protocol(usb);
 
   // The host's images: what a read brings and a write sends.

@@ -1,4 +1,5 @@
 // Start-up, defaults and shut-down of the main window.
+#include <algorithm>
 #include <set>
 
 #include "EditorFixture.h"
@@ -159,9 +160,7 @@ TEST_F(EditorStartup, ShutDownStoresPositionUnlessMinimized) {
   EXPECT_EQ(stored("MainTop"), "450");
   EXPECT_EQ(stored("MainWidth"), "12000");
   EXPECT_EQ(stored("MainHeight"), "9000");
-  EXPECT_FALSE(ReporterExists());
 
-  ASSERT_TRUE(GlobalErrorHandlerCreate(&dialogs, &clock, ""));
   Open(MakeDevice("none"));
   w().window = {70, 80, 800, 600};
   w().minimized = true;
@@ -182,6 +181,36 @@ TEST_F(EditorStartup, CreatesTheReporterWhenNoneExists) {
   ASSERT_TRUE(ReporterExists());
   EXPECT_EQ(Reporter().logPath(), log);
   EXPECT_TRUE(dialogs.boxes.empty());
+  // The window made it, so its unload releases it.
+  w().Form_Unload();
+  EXPECT_FALSE(ReporterExists());
+}
+
+// A window started inside a program context reports through the context's
+// reporter and leaves it to the context: a second window of the same run
+// logs to the same file.
+TEST_F(EditorStartup, WindowsOfOneRunShareTheProgramContext) {
+  GlobalErrorHandlerDestroy();
+  const std::string chosen = ::testing::TempDir() + "editor_context.dbg";
+  settings.SaveSetting("ZU10-Zez", "Settings", "LogFile", ::testing::TempDir() + "other.dbg");
+  {
+    ProgramContext program(&dialogs, &clock, chosen);
+    ASSERT_TRUE(program.created());
+    for (int run = 0; run < 2; ++run) {
+      Open(MakeDevice("none"));
+      EXPECT_EQ(Reporter().logPath(), chosen) << run;
+      w().Form_Unload();
+      ASSERT_TRUE(ReporterExists()) << run;
+      EXPECT_EQ(Reporter().logPath(), chosen) << run;
+    }
+    const auto& lines = Reporter().lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) {
+                              return l.find("+++ Program started") != std::string::npos;
+                            }),
+              2);
+  }
+  EXPECT_FALSE(ReporterExists());
 }
 
 TEST_F(EditorStartup, IncompatibleLayoutMessageKeepsSettings) {

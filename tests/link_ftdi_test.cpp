@@ -16,7 +16,7 @@ class LinkFtdi : public ReporterFixture {
   LinkFtdi() {
     auto device = std::make_unique<SimDevice>();
     sim = device.get();
-    usb = std::make_unique<FTDI>(std::move(device), dialogs);
+    usb = std::make_unique<FTDI>(std::move(device));
   }
   SimDevice* sim;
   std::unique_ptr<FTDI> usb;
@@ -151,7 +151,10 @@ TEST_F(LinkFtdi, LineFraming) {
     SCOPED_TRACE(c.sent);
     ASSERT_TRUE(usb->UsbOpen());
     sim->unit().Say(c.sent, sim->NowMs() * 1000);
-    for (const std::string& line : c.lines) EXPECT_EQ(usb->RxString(), line);
+    for (const std::string& line : c.lines) {
+      EXPECT_EQ(usb->RxString(), line);
+      EXPECT_FALSE(usb->LineTimedOut);
+    }
     EXPECT_TRUE(dialogs.boxes.empty());
     while (usb->UsbRx(50) >= 0) {
     }
@@ -159,15 +162,16 @@ TEST_F(LinkFtdi, LineFraming) {
   }
 }
 
+// The link shows nothing: it tells its caller that the line timed out.
 TEST_F(LinkFtdi, LineTimeoutDropsWhatCameAndSaysSo) {
   ASSERT_TRUE(usb->UsbOpen());
   sim->unit().Say("Lumacor");
   EXPECT_EQ(usb->RxString(), "");
-  ASSERT_EQ(dialogs.boxes.size(), 1u);
-  EXPECT_EQ(dialogs.boxes[0].text, "Comms timeout while getting Version");
-  EXPECT_EQ(dialogs.boxes[0].icon, Icon::None);
-  EXPECT_EQ(dialogs.boxes[0].buttons, Buttons::OK);
-  EXPECT_EQ(dialogs.boxes[0].title, "ZU10-Zez");
+  EXPECT_TRUE(usb->LineTimedOut);
+  EXPECT_TRUE(dialogs.boxes.empty());
+  sim->unit().Say("next\r");
+  EXPECT_EQ(usb->RxString(), "next");
+  EXPECT_FALSE(usb->LineTimedOut);
 }
 
 // A unit that never ends its line gives up one bounded, missing line.
@@ -176,8 +180,9 @@ TEST_F(LinkFtdi, EndlessLineIsBounded) {
   ASSERT_TRUE(usb->UsbOpen());
   usb->UsbOutput("v");
   EXPECT_EQ(usb->RxString(), "");
+  EXPECT_FALSE(usb->LineTimedOut);
   EXPECT_EQ(usb->RxString(), "");
-  EXPECT_TRUE(dialogs.boxes.empty());
+  EXPECT_FALSE(usb->LineTimedOut);
   // Each line stopped after the longest line's worth of characters.
   EXPECT_LT(sim->NowMs(), 2 * kMaxLineLength);
 }

@@ -19,7 +19,7 @@ class UnitProtocolTest : public ReporterFixture {
   SimUnit& Plug(const SimConfig& config) {
     auto device = std::make_unique<SimDevice>(config);
     sim = device.get();
-    usb = std::make_unique<FTDI>(std::move(device), dialogs);
+    usb = std::make_unique<FTDI>(std::move(device));
     protocol = std::make_unique<UnitProtocol>(*usb);
     for (size_t i = 0; i < sim->unit().eeprom.size(); ++i)
       sim->unit().eeprom[i] = static_cast<uint8_t>(i * 7 + 3);
@@ -74,7 +74,7 @@ SimConfig Config(bool old, UnitType model = UnitType::VI10) {
 TEST_F(UnitProtocolTest, NoDeviceIsToldByOpen) {
   auto device = std::make_unique<SimDevice>();
   device->plugged = false;
-  FTDI link(std::move(device), dialogs);
+  FTDI link(std::move(device));
   UnitProtocol p(link);
   EXPECT_EQ(p.Open().result, LinkResult::NoDevice);
   EXPECT_EQ(link.LinkHandle, 0u);
@@ -136,6 +136,7 @@ TEST_F(UnitProtocolTest, BadIdentifications) {
   EXPECT_TRUE(id.complete);  // the layout is still read from a complete set of lines
   EXPECT_TRUE(id.oldLayout);
   EXPECT_EQ(id.model, nullptr);
+  EXPECT_EQ(id.linesTimedOut, 0);
 
   SimConfig silent;
   silent.faults.noVersionAnswer = true;
@@ -144,7 +145,8 @@ TEST_F(UnitProtocolTest, BadIdentifications) {
   EXPECT_EQ(id.result, LinkResult::BadIdentification);
   EXPECT_FALSE(id.complete);
   EXPECT_EQ(id.lines, (std::array<std::string, 3>{}));
-  EXPECT_EQ(dialogs.boxes.size(), 3u);  // the link's time-out message, once a line
+  EXPECT_EQ(id.linesTimedOut, 3);  // told to the caller, once a line
+  EXPECT_TRUE(dialogs.boxes.empty());  // the link shows nothing itself
 }
 
 TEST_F(UnitProtocolTest, ReadFillsTheLayoutsBlocksAndCountsEveryByte) {

@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
   zu10::FixedClock clock;
   zu10::GlobalErrorHandlerCreate(&dialogs, &clock, "");
   zu10::Reporter().traceEnabled = false;
-  zu10::FTDI usb(zu10::MakeTtyDevice(server.path()), dialogs);
+  zu10::FTDI usb(zu10::MakeTtyDevice(server.path()));
   zu10::UnitProtocol unit(usb);
   bool connected = unit.Open().done() && unit.Probe().done() && unit.Identify().done();
   unit.Close();

@@ -12,6 +12,7 @@
 #include "cli/Session.h"
 #include "cli/Zu10.h"
 #include "codec/UnitModels.h"
+#include "services/UnitService.h"
 
 namespace zu10::cli {
 
@@ -22,6 +23,24 @@ struct Options {
   bool json = false;                 // print one JSON object
   std::string layout = "current";    // new: the EEPROM layout
   ProgressStyle progress = ProgressStyle::None;
+};
+
+// A unit reached through the unit services: its link, and what identifying
+// it found when it was connected. The log marks where the unit's session
+// begins and ends with the lines that a window's start and end write: the
+// window's own when one is kept with the link (a window with no unit, that
+// only judges which values of memories it can show), else the link's.
+class UnitLink {
+ public:
+  UnitLink(std::unique_ptr<FtDevice> device, std::unique_ptr<Session> window);
+  ~UnitLink();
+  UnitLink(const UnitLink&) = delete;
+  UnitLink& operator=(const UnitLink&) = delete;
+
+  std::unique_ptr<Session> window;  // null unless asked for
+  FTDI usb;
+  UnitService service{usb};
+  UnitIdentity identity;  // set by a connection that succeeded
 };
 
 // What every command of one run shares.
@@ -35,12 +54,16 @@ class Context {
         link_(std::move(link)) {}
   ~Context();
 
-  // A window over the unit's link, or over no unit at all for the file commands.
-  std::unique_ptr<Session> UnitSession();
-  std::unique_ptr<Session> FileSession() { return NewSession(NoUnitLinkSetting()); }
+  // A window over no unit at all, for the file commands.
+  std::unique_ptr<Session> FileSession();
   const std::string& link() const { return link_; }
-  // A window over another link: one unit of several that a list found.
-  std::unique_ptr<Session> UnitSessionOn(const std::string& link) { return NewSession(link); }
+  // The unit services over the run's link (stopped by Ctrl-C as a transfer
+  // allows), or over another link: one unit of several that a list found.
+  // withWindow: keep a window with no unit beside it (UnitLink).
+  std::unique_ptr<UnitLink> Unit(bool withWindow = false);
+  std::unique_ptr<UnitLink> UnitOn(const std::string& link);
+  // The progress of the unit services' transfers, on standard error.
+  TransferProgress TransferShown();
 
   // Writes the tool's own message to standard error: "zu10: text".
   void Say(const std::string& text);
@@ -52,8 +75,9 @@ class Context {
 
   // Tells a failed unit command in the tool's own words, naming the link,
   // and answers its exit status: 4 no unit or no answer, 3 a difference, 5 a
-  // write that stopped part way, else 1.
-  int UnitFailure(const CommandOutcome& outcome);
+  // write that stopped part way, else 1. link: what the link found, for the
+  // block or packet it names.
+  int UnitFailure(const CommandOutcome& outcome, const LinkOutcome& link = {});
   // Tells a failed file command, naming the file, and answers 1.
   int FileFailure(const CommandOutcome& outcome, const std::string& path);
   // Tells what the window warned about while a command that succeeded ran.
@@ -76,7 +100,6 @@ class Context {
   Progress progress;
 
  private:
-  std::unique_ptr<Session> NewSession(const std::string& link);
   std::string link_;
   std::string tempFolder_;
 };
@@ -87,6 +110,9 @@ class Context {
 // file or the unit), else warned about and taken as VI10, as the window does.
 std::optional<Refusal> ModelFor(Context& c, const std::string& path, bool strict,
                                 const UnitModel*& model);
+// A refused or unanswered write packet in the tool's words: "refused packet 3".
+std::string PacketWords(const LinkOutcome& link);
+
 // The model --model names, or null.
 const UnitModel* ModelOption(const Context& c);
 

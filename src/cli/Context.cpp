@@ -1,6 +1,5 @@
 // What the commands of one run share: sessions, messages, standard output,
 // standard input and temporary files.
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -10,9 +9,11 @@
 #include "cli/Commands.h"
 #include "cli/Interrupt.h"
 #include "cli/TextOut.h"
+#include "errors/ErrorReporter.h"
 #include "files/ConfigFile.h"
 #include "ports/SystemFile.h"
 #include "ports/SystemText.h"
+#include "link/LinkTable.h"
 
 namespace zu10::cli {
 
@@ -22,26 +23,37 @@ Context::~Context() {
   std::filesystem::remove_all(NativePath(tempFolder_), ec);
 }
 
-std::unique_ptr<Session> Context::NewSession(const std::string& link) {
-  return std::make_unique<Session>(dialogs, env.clock, env.makeDevice(link), env.err);
+std::unique_ptr<Session> Context::FileSession() {
+  return std::make_unique<Session>(dialogs, env.clock, env.makeDevice(NoUnitLinkSetting()), env.err);
 }
 
-std::unique_ptr<Session> Context::UnitSession() {
-  auto s = std::make_unique<Session>(dialogs, env.clock, Interruptible(env.makeDevice(link_)),
-                                     env.err);
-  // The window's progress bar and busy caption, shown on standard error.
-  frmMain& f = s->form();
-  auto show = [this, &f] {
-    if (!f.pb100.visible()) {
-      progress.End();
-      return;
-    }
-    std::string what = f.lblBusy.caption();
-    for (char& ch : what) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    progress.Show(what.empty() ? "working" : what, f.pb100.value());
+UnitLink::UnitLink(std::unique_ptr<FtDevice> device, std::unique_ptr<Session> window)
+    : window(std::move(window)), usb(std::move(device)) {
+  if (!this->window) Reporter().log("+++ Program started");
+}
+
+UnitLink::~UnitLink() {
+  if (!window) Reporter().log("+++ Program finished");
+}
+
+std::unique_ptr<UnitLink> Context::Unit(bool withWindow) {
+  std::unique_ptr<Session> window;
+  if (withWindow)
+    window = std::make_unique<Session>(dialogs, env.clock, MakeDevice(NoUnitLinkSetting()), env.err);
+  return std::make_unique<UnitLink>(Interruptible(env.makeDevice(link_)), std::move(window));
+}
+
+std::unique_ptr<UnitLink> Context::UnitOn(const std::string& link) {
+  return std::make_unique<UnitLink>(env.makeDevice(link), nullptr);
+}
+
+TransferProgress Context::TransferShown() {
+  return [this](TransferKind kind, int count, int total) {
+    const char* what = kind == TransferKind::Read    ? "reading"
+                       : kind == TransferKind::Write ? "writing"
+                                                     : "verifying";
+    progress.Show(what, total > 0 ? 100.0 * count / total : 0);
   };
-  f.pb100.observe(show);
-  return s;
 }
 
 void Context::Say(const std::string& text) {
@@ -49,7 +61,7 @@ void Context::Say(const std::string& text) {
   env.err << "zu10: " << Printable(text) << '\n' << std::flush;
 }
 
-int Context::UnitFailure(const CommandOutcome& o) {
+int Context::UnitFailure(const CommandOutcome& o, const LinkOutcome& link) {
   const std::string on = "the link " + link_;
   switch (o.kind) {
     case FailureKind::NoDevice:
@@ -71,17 +83,27 @@ int Context::UnitFailure(const CommandOutcome& o) {
       Say("the unit on " + on + " holds something else");
       return kDifferent;
     case FailureKind::Refused:
-      Say("the unit on " + on + " " + o.text +
+    case FailureKind::PartlyWritten:
+      Say("the unit on " + on + " " + PacketWords(link) +
           "; it now holds an incomplete configuration: write it again");
       return kPartlyWritten;
     case FailureKind::TimeOut:
+      Say("the unit on " + on + " stopped answering in the " + NamesOf(link.block).words +
+          " block");
+      return kFailure;
     case FailureKind::BadCheckValue:
-      Say("the unit on " + on + " " + o.text);
+      Say("the unit on " + on + " sent the " + NamesOf(link.badBlocks.front()).words +
+          " block with a wrong check value");
       return kFailure;
     default:
       Say("the unit on " + on + ": " + o.text);
       return kFailure;
   }
+}
+
+std::string PacketWords(const LinkOutcome& link) {
+  return (link.result == LinkResult::Refused ? "refused packet " : "did not answer packet ") +
+         std::to_string(link.packet);
 }
 
 int Context::FileFailure(const CommandOutcome& o, const std::string& path) {
@@ -129,8 +151,7 @@ std::optional<std::string> Context::InputPath(const std::string& input, const Un
       return std::nullopt;
     }
   }
-  const std::string path =
-      Temporary(std::string("stdin") + model.extension);
+  const std::string path = Temporary(std::string("stdin") + model.extension);
   std::ofstream(NativePath(path), std::ios::binary) << bytes;
   return path;
 }
@@ -145,8 +166,8 @@ std::optional<Refusal> ModelFor(Context& c, const std::string& path, bool strict
   const UnitModel* option = ModelOption(c);
   if (named) {
     if (option && option != named)
-      return Refusal{kUsage, path + ": the name tells the " + named->name + " model, not " +
-                                 option->name};
+      return Refusal{kUsage,
+                     path + ": the name tells the " + named->name + " model, not " + option->name};
     model = named;
     return std::nullopt;
   }
@@ -156,12 +177,13 @@ std::optional<Refusal> ModelFor(Context& c, const std::string& path, bool strict
   }
   const std::string what = path == "-" ? "standard input" : path;
   if (strict)
-    return Refusal{kUsage, what + ": the name does not end in .LC5 or .VI10; say which model it "
-                                  "holds with --model LC5 or --model VI10"};
+    return Refusal{kUsage, what +
+                               ": the name does not end in .LC5 or .VI10; say which model it "
+                               "holds with --model LC5 or --model VI10"};
   // The window's Open leaves the model as it is, which at start is its default.
   model = &ModelOf(UnitType::VI10);
-  c.Say("warning: " + what + ": the name does not end in .LC5 or .VI10; taken as a " +
-        model->name + " file");
+  c.Say("warning: " + what + ": the name does not end in .LC5 or .VI10; taken as a " + model->name +
+        " file");
   return std::nullopt;
 }
 

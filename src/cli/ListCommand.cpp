@@ -1,6 +1,7 @@
 // zu10 list: every unit that the link setting can reach, each with the link
 // setting that names it alone, its chip's serial number and its port; with
-// --identify each is also connected and identified as the Connect button does.
+// --identify each is also connected and identified through the unit services,
+// as the Connect button does.
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -21,14 +22,15 @@ struct Identity {
 
 Identity Identify(Context& c, const std::string& link) {
   Identity id;
-  auto s = c.UnitSessionOn(link);
-  if (!s->started() || !s->Connect().done()) return id;
-  const frmMain& w = s->form();
+  auto u = c.UnitOn(link);
+  const ConnectResult connected = u->service.Connect();
+  if (!connected.outcome.done()) return id;
+  const UnitIdentity unit = connected.identity();
   id.found = true;
-  id.model = w.optLC5.value() ? "LC5" : "VI10";
-  id.layout = w.OldEEpromLayout ? "old" : "current";
-  id.writeLocked = w.WriteLocked;
-  for (const TextBox& line : w.txtVer) id.lines.push_back(line.text());
+  id.model = unit.model->name;
+  id.layout = unit.oldLayout ? "old" : "current";
+  id.writeLocked = unit.writeLocked;
+  id.lines.assign(unit.lines.begin(), unit.lines.end());
   return id;
 }
 }  // namespace
@@ -38,8 +40,10 @@ int ListUnitsCommand(Context& c, bool json, bool identify) {
   nlohmann::ordered_json list = nlohmann::ordered_json::array();
   std::string text;
   for (const UnitPort& unit : units) {
-    nlohmann::ordered_json entry = {{"link", unit.link}, {"serial", unit.serial}, {"port", unit.port}};
-    std::string line = unit.link + "\t" + (unit.serial.empty() ? "-" : unit.serial) + "\t" + unit.port;
+    nlohmann::ordered_json entry = {
+        {"link", unit.link}, {"serial", unit.serial}, {"port", unit.port}};
+    std::string line =
+        unit.link + "\t" + (unit.serial.empty() ? "-" : unit.serial) + "\t" + unit.port;
     if (identify) {
       const Identity id = Identify(c, unit.link);
       if (id.found) {
@@ -58,7 +62,8 @@ int ListUnitsCommand(Context& c, bool json, bool identify) {
     list.push_back(entry);
     if (!json) text += line + '\n';
   }
-  if (json) text = list.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + '\n';
+  if (json)
+    text = list.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + '\n';
   if (!c.Emit(text)) return kFailure;
   if (!units.empty()) return kSuccess;
   c.Say("no unit found");

@@ -27,18 +27,6 @@ CommandOutcome Session::Run(const std::function<CommandOutcome()>& command) {
   return outcome;
 }
 
-CommandOutcome Session::Press(const PushButton& button,
-                              const std::function<CommandOutcome()>& command) {
-  if (!button.enabled()) {
-    std::string caption;
-    for (char c : button.caption())
-      if (c != '&') caption += c;
-    return CommandOutcome::Failed(FailureKind::Error,
-                                  "the window does not offer \"" + caption + "\" now");
-  }
-  return Run(command);
-}
-
 bool Session::Prepare(const std::function<void()>& action) {
   return Run([&] {
            CommandScope scope;
@@ -48,39 +36,19 @@ bool Session::Prepare(const std::function<void()>& action) {
       .done();
 }
 
-CommandOutcome Session::Connect() {
-  return Press(form_->cmdConnect, [this] { return form_->DoConnect(); });
-}
-CommandOutcome Session::Read() {
-  return Press(form_->cmdGet, [this] { return form_->DoRead(); });
-}
-CommandOutcome Session::Write() {
-  return Press(form_->cmdPut, [this] { return form_->DoWrite(); });
-}
-CommandOutcome Session::Verify() {
-  return Press(form_->cmdVerify, [this] { return form_->DoVerify(); });
-}
-
-CommandOutcome Session::Tune(int index) {
-  // The modulation is for measuring: it stays on after zu10 exits.
-  form_->KeepTestModulation = true;
-  return Press(form_->cmdPreamble.at(static_cast<std::size_t>(index)),
-               [this, index] { return form_->DoTune(index); });
-}
-
 CommandOutcome Session::Open(const std::string& path) {
   dialogs_.Choose(path);
-  return Press(form_->MenuFileOpen, [this] { return form_->DoOpen(); });
+  return Run([this] { return form_->DoOpen(); });
 }
 
 CommandOutcome Session::SaveAs(const std::string& path) {
   dialogs_.Choose(path);
-  return Press(form_->MenuFileSaveAs, [this] { return form_->DoSaveAs(); });
+  return Run([this] { return form_->DoSaveAs(); });
 }
 
 CommandOutcome Session::Report(const std::string& path) {
   dialogs_.Choose(path);
-  return Press(form_->MenuFileReport, [this] { return form_->DoReport(); });
+  return Run([this] { return form_->DoReport(); });
 }
 
 bool Session::ChooseModel(UnitType model) {

@@ -1,6 +1,7 @@
-// One run of the main window without a user: the command line's way of
-// running the window's commands, each returning what it came to. What the
-// window shows or reports meanwhile is kept for the caller, not printed.
+// One run of the main window without a user and without a unit: the command
+// line's way of running the window's file commands (the unit commands use
+// the unit services), each returning what it came to. What the window shows
+// or reports meanwhile is kept for the caller, not printed.
 #pragma once
 
 #include <functional>
@@ -19,7 +20,6 @@ namespace zu10::cli {
 class Session {
  public:
   // Builds the window over the device and starts it (Form_Load).
-  // A command whose button the window does not offer is told on err.
   Session(CliDialogs& dialogs, Clock& clock, std::unique_ptr<FtDevice> device, std::ostream& err);
 
   // Shuts the window down (Form_Unload), which also releases the error reporter.
@@ -31,16 +31,11 @@ class Session {
   // False when start-up failed.
   bool started() const { return started_; }
 
-  CommandOutcome Connect();                        // Connect
-  CommandOutcome Read();                           // Read
-  CommandOutcome Write();                          // Write
-  CommandOutcome Verify();                         // Verify
-  CommandOutcome Tune(int index);                  // a tuning button
   CommandOutcome Open(const std::string& path);    // File / Open of path
   CommandOutcome SaveAs(const std::string& path);  // File / Save As to path
   CommandOutcome Report(const std::string& path);  // File / Report to path
   bool ChooseModel(UnitType model);                // the model option buttons
-  bool ChooseLayout(bool old);  // the EEPROM layout, as identification sets it
+  bool ChooseLayout(bool old);                     // the EEPROM layout, as identification sets it
 
   // What the window showed and reported while the last command ran.
   std::vector<ScriptedDialogs::Box> boxes;
@@ -48,8 +43,6 @@ class Session {
 
  private:
   CommandOutcome Run(const std::function<CommandOutcome()>& command);
-  // Runs the command of a button, unless the window does not offer it now.
-  CommandOutcome Press(const PushButton& button, const std::function<CommandOutcome()>& command);
   bool Prepare(const std::function<void()>& action);
 
   CliDialogs& dialogs_;

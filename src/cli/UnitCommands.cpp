@@ -1,24 +1,26 @@
-// The commands that talk to a unit: each connects and identifies the unit as
-// the Connect button does. Info and tune then use the window's commands;
-// read, write and verify move a file's memories exactly as they are, through
-// the unit protocol, so that a backup holds what the unit holds byte for
-// byte, fields that the window cannot show included. The link is closed
-// after every step; the unit is not reset.
+// The commands that talk to a unit, through the unit services: each connects
+// and identifies the unit as the Connect button does; read, write and verify
+// move a file's memories exactly as they are, so that a backup holds what the
+// unit holds byte for byte, fields that the window cannot show included. The
+// link is closed after every step; the unit is not reset.
 #include <algorithm>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "Version.h"
 #include "cli/Commands.h"
 #include "cli/Compare.h"
 #include "cli/Interrupt.h"
 #include "cli/TextOut.h"
 #include "codec/EEpromLayout.h"
 #include "codec/StoreLayout.h"
+#include "errors/ErrorReporter.h"
 #include "files/ConfigFile.h"
 #include "files/TextFile.h"
 #include "link/FtDevice.h"
 #include "link/LinkTable.h"
+#include "services/ConfigFiles.h"
 
 namespace zu10::cli {
 
@@ -38,17 +40,20 @@ void WarnOfSeveralUnits(Context& c) {
         "); the link " + c.link() + " opens the first it finds; name one with --link");
 }
 
-// A connected window, or null after the failure has been told.
-std::unique_ptr<Session> Connected(Context& c, int& status) {
-  auto s = c.UnitSession();
+// A connected unit, or null after the failure has been told.
+std::unique_ptr<UnitLink> Connected(Context& c, int& status, bool withWindow = false) {
+  auto u = c.Unit(withWindow);
   status = kFailure;
-  if (!s->started()) return nullptr;
+  if (u->window && !u->window->started()) return nullptr;
   WarnOfSeveralUnits(c);
-  const CommandOutcome connected = s->Connect();
-  if (connected.done()) return s;
-  status = c.UnitFailure(connected);
+  const ConnectResult connected = u->service.Connect();
+  if (connected.outcome.done()) {
+    u->identity = connected.identity();
+    return u;
+  }
+  status = c.UnitFailure(connected.outcome);
   // When the link could not open a unit, say what each way tried.
-  if (connected.kind == FailureKind::NoDevice) {
+  if (connected.outcome.kind == FailureKind::NoDevice) {
     std::istringstream lines(LinkFailureText(ExplainNoUnit(c.link())));
     for (std::string line; std::getline(lines, line);) c.Say(line);
   }
@@ -58,73 +63,22 @@ std::unique_ptr<Session> Connected(Context& c, int& status) {
 // A file whose model is not the unit's does not fit it: writing it would put
 // the other model's layout into the unit, and saving the unit's memories
 // under its name would label them with the wrong model.
-bool FileFitsUnit(Context& c, Session& s, const std::string& file, const UnitModel& model) {
-  const UnitModel& unit = s.form().SelectedModel();
+bool FileFitsUnit(Context& c, const UnitLink& u, const std::string& file, const UnitModel& model) {
+  const UnitModel& unit = *u.identity.model;
   if (&model == &unit) return true;
   c.Say((file == "-" ? std::string("standard input") : file) + " holds a " + model.name +
         " configuration but the unit is a " + unit.name + "; refused before any transfer");
   return false;
 }
 
-// The progress of a protocol transfer, on standard error.
-ProgressReport ProgressOf(Context& c, const std::string& what) {
-  return [&c, what](int count, int total) {
-    c.progress.Show(what, total > 0 ? 100.0 * count / total : 0);
-  };
-}
-
-// One transfer as the window's buttons run it: open the link, identify the
-// unit again, run the transfer, close the link. The identification must
-// still be the one the connection found.
-CommandOutcome Transfer(Context& c, frmMain& f,
-                        const std::function<LinkOutcome(const Identification&)>& transfer) {
-  UnitProtocol& unit = f.Unit;
-  if (!unit.Open().done()) return CommandOutcome::Failed(FailureKind::NoDevice, "no unit");
-  const Identification id = unit.Identify();
-  LinkOutcome link = id;
-  if (id.done() && (!id.model || id.model != &f.SelectedModel() || id.oldLayout != f.OldEEpromLayout))
-    link.result = LinkResult::BadIdentification;
-  if (link.done()) link = transfer(id);
-  unit.Close();
-  c.progress.End();
-  auto block = [](UnitBlock b) {
-    return std::string(b == UnitBlock::Main    ? "EEprom"
-                       : b == UnitBlock::Store ? "message store"
-                                               : "persistent EEprom") +
-           " block";
-  };
-  switch (link.result) {
-    case LinkResult::Done:
-      return CommandOutcome::Done();
-    case LinkResult::NoDevice:
-      return CommandOutcome::Failed(FailureKind::NoDevice, "no unit");
-    case LinkResult::NoAnswer:
-      return CommandOutcome::Failed(FailureKind::NoAnswer, "no answer");
-    case LinkResult::BadIdentification:
-      return CommandOutcome::Failed(FailureKind::BadIdentification, "identification");
-    case LinkResult::TimeOut:
-      return CommandOutcome::Failed(FailureKind::TimeOut,
-                                    "stopped answering in the " + block(link.block));
-    case LinkResult::BadCheckValue:
-      return CommandOutcome::Failed(FailureKind::BadCheckValue,
-                                    "sent the " + block(link.badBlocks.front()) +
-                                        " with a wrong check value");
-    case LinkResult::Refused:
-      return CommandOutcome::Failed(FailureKind::Refused,
-                                    "refused packet " + std::to_string(link.packet));
-    case LinkResult::MissingAck:
-      return CommandOutcome::Failed(FailureKind::Refused,
-                                    "did not answer packet " + std::to_string(link.packet));
-    case LinkResult::VerifyMismatch:
-      return CommandOutcome::Failed(FailureKind::VerifyMismatch, "a difference");
-  }
-  return CommandOutcome::Failed(FailureKind::Error, "the transfer failed");
-}
-
 // What the window makes of the memories: a warning for every value it cannot
-// show (the memories are kept exactly as they are all the same).
-void WarnAboutValues(Context& c, Session& s, const std::string& subject, const EEprom& eeprom,
+// show (the memories are kept exactly as they are all the same). The window
+// has no unit: it only interprets.
+void WarnAboutValues(Context& c, UnitLink& u, const std::string& subject, const EEprom& eeprom,
                      const Store& store) {
+  Session& s = *u.window;
+  // The window takes the unit's layout and model as identification sets them.
+  if (!s.ChooseLayout(u.identity.oldLayout) || !s.ChooseModel(u.identity.model->type)) return;
   frmMain& f = s.form();
   const std::size_t before = Reporter().reports().size();
   std::copy_n(eeprom.begin(), kEEpromSize, f.EEpromImage.begin());
@@ -137,35 +91,42 @@ void WarnAboutValues(Context& c, Session& s, const std::string& subject, const E
 }
 
 // The memories of a configuration file, checked whole; null after telling why not.
-std::optional<ConfigContent> Contents(Context& c, const std::string& file, const std::string& path) {
-  try {
-    return ReadConfiguration(IniFile::Load(path));
-  } catch (const std::exception& e) {
-    c.Say((file == "-" ? std::string("standard input") : file) + ": " + e.what());
-    return std::nullopt;
-  }
+std::optional<ConfigContent> Contents(Context& c, const std::string& file,
+                                      const std::string& path) {
+  const LoadResult loaded = LoadConfiguration(path);
+  if (loaded.outcome.done()) return loaded.content;
+  c.Say((file == "-" ? std::string("standard input") : file) + ": " + loaded.fault.description);
+  return std::nullopt;
+}
+
+// The line that names the program in a configuration file.
+std::string ProgramVersion() {
+  return std::string(kTitle) + " Version: " + std::to_string(kVersionMajor) + "." +
+         std::to_string(kVersionMinor) + "." + std::to_string(kVersionRevision);
 }
 
 // Saves memories with their identification lines, byte for byte: to the
 // file (an existing configuration file keeps its other sections) or to
 // standard output.
-int SaveContents(Context& c, frmMain& form, const ConfigContent& content, const std::string& out) {
-  const std::string version = std::string(kTitle) + " " + form.lblVersion.caption();
+int SaveContents(Context& c, const ConfigContent& content, const std::string& out) {
+  if (out != "-") {
+    const SaveResult saved = SaveConfiguration(out, ProgramVersion(), content);
+    if (saved.outcome.done()) return kSuccess;
+    return c.Refuse({kFailure, out + ": not written: " + saved.fault.description});
+  }
   try {
-    IniFile ini = out != "-" && PathExists(out) ? IniFile::Load(out) : IniFile();
-    PutConfiguration(ini, version, content);
-    if (out == "-") return c.Emit(ini.Serialise()) ? kSuccess : kFailure;
-    ini.Save(out);
+    IniFile ini;
+    PutConfiguration(ini, ProgramVersion(), content);
+    return c.Emit(ini.Serialise()) ? kSuccess : kFailure;
   } catch (const std::exception& e) {
     return c.Refuse({kFailure, out + ": not written: " + std::string(e.what())});
   }
-  return kSuccess;
 }
 
 // Checks the file and its model, connects, checks the file against the unit
 // and loads its memories.
-std::unique_ptr<Session> ConnectedWithFile(Context& c, const std::string& file, int& status,
-                                           ConfigContent& content) {
+std::unique_ptr<UnitLink> ConnectedWithFile(Context& c, const std::string& file, int& status,
+                                            ConfigContent& content, bool withWindow) {
   const UnitModel* model = nullptr;
   if (auto refusal = CheckInput(file)) {
     status = c.Refuse(*refusal);
@@ -181,17 +142,18 @@ std::unique_ptr<Session> ConnectedWithFile(Context& c, const std::string& file, 
   auto loaded = Contents(c, file, *path);
   if (!loaded) return nullptr;
   content = *loaded;
-  auto s = Connected(c, status);
-  if (!s) return nullptr;
+  auto u = Connected(c, status, withWindow);
+  if (!u) return nullptr;
   status = kFailure;
-  if (!FileFitsUnit(c, *s, file, *model)) return nullptr;
+  if (!FileFitsUnit(c, *u, file, *model)) return nullptr;
   const bool oldFile = RecogniseLayout(content.eeprom) == Layout::Old;
-  if (oldFile != s->form().OldEEpromLayout) {
-    c.Say(file + " holds the " + (oldFile ? "old" : "current") + " memory layout but the unit has the " +
-          (oldFile ? "current" : "old") + " one; refused before any transfer");
+  if (oldFile != u->identity.oldLayout) {
+    c.Say(file + " holds the " + (oldFile ? "old" : "current") +
+          " memory layout but the unit has the " + (oldFile ? "current" : "old") +
+          " one; refused before any transfer");
     return nullptr;
   }
-  return s;
+  return u;
 }
 
 }  // namespace
@@ -203,24 +165,24 @@ const std::vector<std::string>& TuneModes() {
 
 int Info(Context& c) {
   int status = kFailure;
-  auto s = Connected(c, status);
-  if (!s) return status;
-  frmMain& f = s->form();
-  const char* layout = f.OldEEpromLayout ? "old" : "current";
+  auto u = Connected(c, status);
+  if (!u) return status;
+  const UnitIdentity& id = u->identity;
+  const char* layout = id.oldLayout ? "old" : "current";
   std::string text;
   if (c.options.json) {
     Json lines = Json::array();
-    for (const TextBox& line : f.txtVer) lines.push_back(line.text());
-    text = Json{{"model", f.SelectedModel().name},
+    for (const std::string& line : id.lines) lines.push_back(line);
+    text = Json{{"model", id.model->name},
                 {"lines", lines},
                 {"layout", layout},
-                {"writeLocked", f.WriteLocked}}
+                {"writeLocked", id.writeLocked}}
                .dump(2, ' ', false, Json::error_handler_t::replace) +
            '\n';
   } else {
-    for (const TextBox& line : f.txtVer) text += Printable(line.text()) + '\n';
-    text += std::string("model: ") + f.SelectedModel().name + "\nlayout: " + layout +
-            "\nwrite-locked: " + (f.WriteLocked ? "yes" : "no") + '\n';
+    for (const std::string& line : id.lines) text += Printable(line) + '\n';
+    text += std::string("model: ") + id.model->name + "\nlayout: " + layout +
+            "\nwrite-locked: " + (id.writeLocked ? "yes" : "no") + '\n';
   }
   return c.Emit(text) ? kSuccess : kFailure;
 }
@@ -233,92 +195,88 @@ int ReadUnit(Context& c, const std::string& out) {
     if (auto refusal = ModelFor(c, out, true, model)) return c.Refuse(*refusal);
   }
   int status = kFailure;
-  auto s = Connected(c, status);
-  if (!s) return status;
-  frmMain& f = s->form();
+  auto u = Connected(c, status, true);
+  if (!u) return status;
   // Standard output takes the unit's own model.
-  if (out == "-") model = &f.SelectedModel();
-  if (!FileFitsUnit(c, *s, out, *model)) return kFailure;
-  ConfigContent content;
-  const CommandOutcome read = Transfer(c, f, [&](const Identification& id) {
-    for (std::size_t i = 0; i < id.lines.size(); ++i) content.versionLines[i] = id.lines[i];
-    return f.Unit.Read(content.eeprom, content.store, id.oldLayout, ProgressOf(c, "reading"));
-  });
+  if (out == "-") model = u->identity.model;
+  if (!FileFitsUnit(c, *u, out, *model)) return kFailure;
+  const ReadResult read = u->service.ReadUnit(u->identity, c.TransferShown());
+  c.progress.End();
   if (Interrupted()) {
     c.Say("interrupted: nothing was written");
     return kFailure;
   }
-  if (!read.done()) return c.UnitFailure(read);
-  if (RecogniseLayout(content.eeprom) == Layout::Incompatible)
+  if (!read.outcome.done()) return c.UnitFailure(read.outcome, read.link);
+  ConfigContent content;
+  content.eeprom = read.eeprom;
+  content.store = read.store;
+  for (std::size_t i = 0; i < read.lines.size(); ++i) content.versionLines[i] = read.lines[i];
+  if (RecogniseLayout(content.eeprom) == Layout::Incompatible) {
     c.Say("warning: the unit on the link " + c.link() +
           " holds a memory layout that this program does not know; saved as read");
-  else
-    WarnAboutValues(c, *s, "the unit on the link " + c.link(), content.eeprom, content.store);
-  return SaveContents(c, f, content, out);
+  } else {
+    WarnAboutValues(c, *u, "the unit on the link " + c.link(), content.eeprom, content.store);
+  }
+  return SaveContents(c, content, out);
 }
 
 int WriteUnit(Context& c, const std::string& file) {
   int status = kFailure;
   ConfigContent content;
-  auto s = ConnectedWithFile(c, file, status, content);
-  if (!s) return status;
-  frmMain& f = s->form();
-  if (f.WriteLocked) {
+  auto u = ConnectedWithFile(c, file, status, content, true);
+  if (!u) return status;
+  if (u->identity.writeLocked) {
     c.Say("the unit on the link " + c.link() + " is write-locked: it takes no write");
     return kFailure;
   }
-  WarnAboutValues(c, *s, file, content.eeprom, content.store);
-  LinkOutcome sent;
-  const CommandOutcome written = Transfer(c, f, [&](const Identification& id) {
-    sent = f.Unit.Write(content.eeprom, content.store, id.oldLayout, ProgressOf(c, "writing"));
-    return sent;
-  });
+  WarnAboutValues(c, *u, file, content.eeprom, content.store);
+  const TransferResult written =
+      u->service.WriteUnit(u->identity, content.eeprom, content.store, c.TransferShown());
+  c.progress.End();
   if (Interrupted()) {
     c.Say("interrupted: the unit now holds an incomplete configuration; write it again");
     return kPartlyWritten;
   }
   // The write command or its first packet refused: the unit took nothing.
-  if (written.kind == FailureKind::Refused && sent.packet <= 1) {
-    c.Say("the unit on the link " + c.link() + " " + written.text + "; nothing was written");
+  if (written.outcome.kind == FailureKind::Refused) {
+    c.Say("the unit on the link " + c.link() + " " + PacketWords(written.link) +
+          "; nothing was written");
     return kFailure;
   }
-  if (!written.done()) return c.UnitFailure(written);
+  if (!written.outcome.done()) return c.UnitFailure(written.outcome, written.link);
   // Success only when the unit then holds exactly what was written.
-  const CommandOutcome verified = Transfer(c, f, [&](const Identification& id) {
-    return f.Unit.Verify(content.eeprom, content.store, id.oldLayout, ProgressOf(c, "verifying"));
-  });
+  const TransferResult verified =
+      u->service.VerifyUnit(u->identity, content.eeprom, content.store, c.TransferShown());
+  c.progress.End();
   if (Interrupted()) {
     c.Say("interrupted during the verification: the unit was written but not verified");
     return kFailure;
   }
-  if (verified.kind == FailureKind::VerifyMismatch) {
+  if (verified.outcome.kind == FailureKind::VerifyMismatch) {
     c.Say("the unit on the link " + c.link() + " was written but does not hold " + file);
     return kDifferent;
   }
-  return verified.done() ? kSuccess : c.UnitFailure(verified);
+  return verified.outcome.done() ? kSuccess : c.UnitFailure(verified.outcome, verified.link);
 }
 
 int VerifyUnit(Context& c, const std::string& file) {
   int status = kFailure;
   ConfigContent content;
-  auto s = ConnectedWithFile(c, file, status, content);
-  if (!s) return status;
-  frmMain& f = s->form();
-  LinkOutcome found;
-  const CommandOutcome verified = Transfer(c, f, [&](const Identification& id) {
-    found = f.Unit.Verify(content.eeprom, content.store, id.oldLayout, ProgressOf(c, "verifying"));
-    return found;
-  });
+  auto u = ConnectedWithFile(c, file, status, content, false);
+  if (!u) return status;
+  const TransferResult verified =
+      u->service.VerifyUnit(u->identity, content.eeprom, content.store, c.TransferShown());
+  c.progress.End();
   if (Interrupted()) {
     c.Say("interrupted: nothing was verified");
     return kFailure;
   }
-  const bool same = verified.done();
-  if (!same && verified.kind != FailureKind::VerifyMismatch) return c.UnitFailure(verified);
+  const bool same = verified.outcome.done();
+  if (!same && verified.outcome.kind != FailureKind::VerifyMismatch)
+    return c.UnitFailure(verified.outcome, verified.link);
   if (c.options.json) {
     Json blocks = Json::array();
-    for (UnitBlock b : found.badBlocks)
-      blocks.push_back(b == UnitBlock::Main ? "EEprom" : b == UnitBlock::Store ? "SerialEEprom" : "persistent");
+    for (UnitBlock b : verified.link.badBlocks) blocks.push_back(NamesOf(b).key);
     if (!c.Emit(Json{{"file", file}, {"same", same}, {"differing", blocks}}.dump(2) + '\n'))
       return kFailure;
   }
@@ -331,9 +289,10 @@ int Tune(Context& c, const std::string& mode) {
   const auto& modes = TuneModes();
   auto index = static_cast<int>(std::find(modes.begin(), modes.end(), mode) - modes.begin());
   int status = kFailure;
-  auto s = Connected(c, status);
-  if (!s) return status;
-  const CommandOutcome tuned = s->Tune(index);
+  auto u = Connected(c, status);
+  if (!u) return status;
+  // The modulation is for measuring: it stays on after zu10 exits.
+  const CommandOutcome tuned = u->service.TuneUnit(index);
   return tuned.done() ? kSuccess : c.UnitFailure(tuned);
 }
 

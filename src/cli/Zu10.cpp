@@ -20,16 +20,6 @@ std::string LinkSpecError(const std::string& spec) {
 
 namespace {
 
-// The program-wide error reporter for the length of one run; it asks through
-// the run's dialogs, which answer no. A window's shut-down releases it too.
-class ReporterScope {
- public:
-  ReporterScope(Dialogs& dialogs, Environment& env) {
-    GlobalErrorHandlerCreate(&dialogs, &env.clock, env.logPath);
-  }
-  ~ReporterScope() { GlobalErrorHandlerDestroy(); }
-};
-
 std::string LinkHelp() {
   return "the unit's link: " + LinkSettingForms() + " (default: ZU10_LINK, else " +
          AutoLinkSetting() + ")";
@@ -182,7 +172,10 @@ int Run(const std::vector<std::string>& args, Environment& env) {
   }
 
   Context c(env, link, options);
-  ReporterScope reporter(c.dialogs, env);
+  // The run's one error reporter and log: every window and unit service of
+  // this run reports through it; it asks through the run's dialogs, which
+  // answer no.
+  ProgramContext program(&c.dialogs, &env.clock, env.logPath);
   std::optional<InterruptScope> interrupts;
   if (usesUnit) interrupts.emplace();
   try {

@@ -11,6 +11,7 @@
 #include "files/FileChooser.h"
 #include "files/Paths.h"
 #include "files/TextFile.h"
+#include "services/ConfigFiles.h"
 
 namespace zu10 {
 
@@ -31,18 +32,16 @@ void SelectModel(frmMain& f, const UnitModel* model) {
 CommandOutcome LoadConfigurationFile(frmMain& f, const std::string& path) {
   CommandOutcome outcome = CommandOutcome::Failed(FailureKind::Error, "the file was not loaded");
   Guard("frmMain", "ReadProfile", [&] {
-    ConfigContent content;
-    try {
-      content = ReadConfiguration(IniFile::Load(path));
-    } catch (...) {
-      ErrorInfo fault = CurrentError();
-      Reporter().ReportError(fault, 0, "frmMain", "ReadProfile");
+    const LoadResult loaded = LoadConfiguration(path);
+    if (!loaded.outcome.done()) {
+      Reporter().ReportError(loaded.fault, 0, "frmMain", "ReadProfile");
       f.dialogs.MsgBox("The configuration file \"" + path + "\" cannot be opened: " +
-                           fault.description + ".\n\nNothing was changed.",
+                           loaded.fault.description + ".\n\nNothing was changed.",
                        Buttons::OK, Icon::Critical, kTitle);
-      outcome = CommandOutcome::Failed(FailureKind::FileUnreadable, fault.description);
+      outcome = loaded.outcome;
       return;
     }
+    const ConfigContent& content = loaded.content;
     SelectModel(f, ModelOfPath(path));
     for (size_t i = 0; i < f.txtVer.size(); ++i) f.txtVer[i].setText(content.versionLines[i]);
     std::copy_n(content.eeprom.begin(), kEEpromSize, f.EEpromImage.begin());
@@ -76,20 +75,18 @@ CommandOutcome SaveConfigurationFile(frmMain& f, const std::string& path) {
     for (size_t i = 0; i < f.txtVer.size(); ++i) content.versionLines[i] = f.txtVer[i].text();
     content.eeprom = f.EEpromImage;
     content.store = f.StoreImage;
-    try {
-      IniFile ini = PathExists(path) ? IniFile::Load(path) : IniFile();
-      PutConfiguration(ini, std::string(kTitle) + " " + f.lblVersion.caption(), content);
-      ini.Save(path);
+    const SaveResult saved =
+        SaveConfiguration(path, std::string(kTitle) + " " + f.lblVersion.caption(), content);
+    if (saved.outcome.done()) {
       outcome = f.CutRepeatTimes.empty()
                     ? CommandOutcome::Done()
                     : CommandOutcome::Failed(FailureKind::RepeatTimesCut,
                                              "repeat times were stored as 0");
-    } catch (...) {
-      ErrorInfo failure = CurrentError();
-      Reporter().ReportError(failure, 0, "frmMain", "WriteProfile");
-      f.dialogs.MsgBox(WriteFailureMessage("configuration file", path, failure.description),
+    } else {
+      Reporter().ReportError(saved.fault, 0, "frmMain", "WriteProfile");
+      f.dialogs.MsgBox(WriteFailureMessage("configuration file", path, saved.fault.description),
                        Buttons::OK, Icon::Critical, kTitle);
-      outcome = CommandOutcome::Failed(FailureKind::FileUnwritable, failure.description);
+      outcome = saved.outcome;
     }
     // The window shows what was packed, as after every command that packs.
     ModifiedHold hold(f);

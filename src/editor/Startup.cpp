@@ -39,9 +39,13 @@ std::string SingleText(double v) {
 }  // namespace
 
 void frmMain::Form_Load() {
+  // Started outside a program context (the desktop window): the window is
+  // the program, and its reporter lives until its unload.
   if (!ReporterExists()) {
     std::string logPath = userSettings.GetSetting(kTitle, kSection, "LogFile", DefaultLogPath());
-    if (!GlobalErrorHandlerCreate(&dialogs, &clock, logPath)) {
+    ownContext_ = std::make_unique<ProgramContext>(&dialogs, &clock, logPath);
+    if (!ownContext_->created()) {
+      ownContext_.reset();
       dialogs.MsgBox("Could not initialise error handler.", Buttons::OK, Icon::Critical, kTitle);
       return;
     }
@@ -197,7 +201,8 @@ void frmMain::Form_Unload() {
     save("FileName", LastFileName);
     Reporter().log("+++ Program finished");
   });
-  GlobalErrorHandlerDestroy();
+  // A reporter of the run's program context stays for the rest of the run.
+  ownContext_.reset();
 }
 
 // Like LC5_Enable and LC5_Disable, a failure here asks the reporter and the

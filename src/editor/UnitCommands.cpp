@@ -63,18 +63,22 @@ class Progress {
 
 // What every transfer starts with: the progress bar from 0 and the busy caption.
 struct Transfer {
-  Transfer(frmMain& f, const char* caption) : progress(f.pb100) {
-    f.lblBusy.setCaption(caption);
+  Transfer(frmMain& f, TransferKind kind) : progress(f.pb100) {
+    f.lblBusy.setCaption(BusyCaption(kind));
     f.lblBusy.refresh();
   }
   Progress progress;
 };
 
+// The per-user setting "WireTrace" (the environment can turn the trace on too).
+bool WireTraceSetting(frmMain& f) {
+  return f.userSettings.GetSetting(kTitle, "Settings", "WireTrace", "0") == "1";
+}
+
 // Opens the unit's link with the wire trace that the environment or the
-// per-user setting "WireTrace" asks for.
+// per-user setting asks for.
 bool OpenLink(frmMain& f) {
-  f.Usb.WireTrace = WireTraceFromEnvironment() ||
-                    f.userSettings.GetSetting(kTitle, "Settings", "WireTrace", "0") == "1";
+  f.Unit.wireTraceSetting = WireTraceSetting(f);
   return f.Unit.Open().done();
 }
 
@@ -113,56 +117,6 @@ CommandOutcome IdentifyForTransfer(frmMain& f, Handler& h) {
   if (wasConnected && !f.UnitConnected)
     return Failed(FailureKind::OtherModel, "the unit is of the other model");
   return CommandOutcome::Done();
-}
-
-const char* BlockName(UnitBlock block) {
-  switch (block) {
-    case UnitBlock::Main:
-      return "EEprom";
-    case UnitBlock::Store:
-      return "Serial EEprom";
-    case UnitBlock::Persistent:
-      return "persistent EEprom";
-    case UnitBlock::None:
-      break;
-  }
-  return "";
-}
-
-// A write that failed after at least one data packet was acknowledged.
-bool PartlyWritten(const LinkOutcome& link) {
-  return (link.result == LinkResult::Refused || link.result == LinkResult::MissingAck) &&
-         link.packet > 1;
-}
-
-// What a transfer's link outcome means for the command.
-CommandOutcome OutcomeOf(const LinkOutcome& link) {
-  switch (link.result) {
-    case LinkResult::Done:
-      return CommandOutcome::Done();
-    case LinkResult::TimeOut:
-      return Failed(FailureKind::TimeOut,
-                    std::string("the unit stopped sending in the ") + BlockName(link.block) +
-                        " block");
-    case LinkResult::BadCheckValue:
-      return Failed(FailureKind::BadCheckValue,
-                    std::string("wrong check value of the ") + BlockName(link.badBlocks.front()) +
-                        " block");
-    case LinkResult::Refused:
-    case LinkResult::MissingAck:
-      return Failed(PartlyWritten(link) ? FailureKind::PartlyWritten : FailureKind::Refused,
-                    (link.result == LinkResult::Refused ? "refused packet " : "no answer to packet ") +
-                        std::to_string(link.packet));
-    case LinkResult::VerifyMismatch:
-      return Failed(FailureKind::VerifyMismatch, "the unit holds other settings");
-    case LinkResult::NoDevice:
-      return Failed(FailureKind::NoDevice, "Unable to find device");
-    case LinkResult::NoAnswer:
-      return Failed(FailureKind::NoAnswer, "the unit did not answer the presence probe");
-    case LinkResult::BadIdentification:
-      return Failed(FailureKind::BadIdentification, kVersionOnCommand);
-  }
-  return Failed(FailureKind::Error, "unknown link outcome");
 }
 
 // What packing for Write and Verify came to: done, stopped by a setting, or
@@ -301,6 +255,9 @@ bool frmMain::GetVersion() {
   ModelSwitchRefused = false;
   Guard(kModule, "GetVersion", [&] {
     const Identification id = Unit.Identify();
+    // Each line that did not come in time is told, in the order they were awaited.
+    for (int i = 0; i < id.linesTimedOut; ++i)
+      dialogs.MsgBox("Comms timeout while getting Version", Buttons::OK, Icon::None, kTitle);
     if (id.complete) {
       OldEEpromLayout = id.oldLayout;
       SetVersionNow();
@@ -344,15 +301,11 @@ void frmMain::ConnectEnable() {
 void frmMain::ConnectDisable() {
   Guard(kModule, "ConnectDisable", [&] {
     // The unit is reset; an open that fails because an exchange already holds
-    // the link sends on that link. A test modulation is ended first: the
-    // transmitter is never left keyed when the program lets go of it.
-    OpenLink(*this);
-    if (TestModulation != 0) {
-      Unit.Tune(0);
-      ShowTestModulation(0);
-    }
-    Unit.Reset();
-    Unit.Close();
+    // the link sends on that link. A test modulation is ended first.
+    Unit.wireTraceSetting = WireTraceSetting(*this);
+    const bool testModulationOn = TestModulation != 0;
+    Unit.Release(testModulationOn);
+    if (testModulationOn) ShowTestModulation(0);
     UnitConnected = false;
     cmdConnect.setCaption("&Connect");
     cmdConnect.setTooltip("Connect to Lumacor");
@@ -435,14 +388,14 @@ LinkOutcome frmMain::GetEEpromAndStore(EEprom& eeprom, Store& store) {
   LinkOutcome link;
   link.result = LinkResult::TimeOut;
   Guard(kModule, "GetEEpromAndStore", [&] {
-    Transfer t(*this, "READING");
+    Transfer t(*this, TransferKind::Read);
     link = Unit.Read(eeprom, store, OldEEpromLayout, t.progress.Report());
     pb100.setVisible(false);
     // A wrong check value is told for each block (the read went on), a
     // time-out once; the last message adds that nothing was changed.
     std::vector<std::string> messages;
     for (UnitBlock block : link.badBlocks)
-      messages.push_back(std::string("CRC failure while getting ") + BlockName(block) +
+      messages.push_back(std::string("CRC failure while getting ") + NamesOf(block).message +
                          ", please retry the operation");
     if (link.result == LinkResult::TimeOut)
       messages.push_back(
@@ -494,7 +447,7 @@ LinkOutcome frmMain::PutEEprom() {
   LinkOutcome link;
   link.result = LinkResult::MissingAck;
   Guard(kModule, "PutEEprom", [&] {
-    Transfer t(*this, "WRITING");
+    Transfer t(*this, TransferKind::Write);
     link = Unit.Write(EEpromImage, StoreImage, OldEEpromLayout, t.progress.Report());
     // After an acknowledged packet the unit has begun to store the new
     // configuration: what it holds now is neither the old one nor the new.
@@ -549,7 +502,7 @@ LinkOutcome frmMain::VerifyEEpromAndStore() {
   LinkOutcome link;
   link.result = LinkResult::TimeOut;
   const bool completed = Guard(kModule, "VerifyEEpromAndStore", [&] {
-    Transfer t(*this, "VERIFYING");
+    Transfer t(*this, TransferKind::Verify);
     link = Unit.Verify(EEpromImage, StoreImage, OldEEpromLayout, t.progress.Report());
     if (link.result == LinkResult::TimeOut)
       dialogs.MsgBox(

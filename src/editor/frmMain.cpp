@@ -48,7 +48,7 @@ frmMain::frmMain(Ports ports)
     : dialogs(ports.dialogs),
       userSettings(ports.settings),
       clock(ports.clock),
-      Usb(std::move(ports.device), ports.dialogs) {
+      Usb(std::move(ports.device)) {
   BuildControls();
   WireEvents();
   WatchSettings();

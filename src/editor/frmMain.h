@@ -10,7 +10,7 @@
 //   UnitType.cpp         optLC5_Click, optVI10_Click, LC5_Enable, LC5_Disable
 //   UnitCalls.cpp        the unit-wide call handlers
 //   Validation.cpp       key filters, RIC checks, paste rules
-//   UnitCommands.cpp     connect, read, write, verify, tuning (over link/UnitProtocol)
+//   UnitCommands.cpp     connect, read, write, verify, tuning (over services/UnitService)
 //   FileCommands.cpp     the File menu and the configuration files
 //   Report.cpp           the report's values, for report/ConfigurationReport
 #pragma once
@@ -30,11 +30,13 @@
 #include "controls/Controls.h"
 #include "controls/MenuItem.h"
 #include "editor/CommandOutcome.h"
+#include "errors/ErrorReporter.h"
 #include "link/FTDI.h"
 #include "link/UnitProtocol.h"
 #include "ports/Clock.h"
 #include "ports/Dialogs.h"
 #include "ports/UserSettings.h"
+#include "services/UnitService.h"
 
 namespace zu10 {
 
@@ -108,7 +110,7 @@ class frmMain : public Model {
   UserSettings& userSettings;
   Clock& clock;
   FTDI Usb;
-  UnitProtocol Unit{Usb};  // the exchanges with the unit over Usb
+  UnitService Unit{Usb};  // the unit services over Usb
 
   // ---- Area outside the tabs
   Label Label21, lblBusy, lblConnected, lblVersion, lblDated;
@@ -425,6 +427,9 @@ class frmMain : public Model {
 
   std::vector<Control*> controls_;
   std::map<std::pair<std::string, int>, Control*> byName_;  // FindControl's index
+
+  // The reporter this window made at its load, when no program context had one.
+  std::unique_ptr<ProgramContext> ownContext_;
 };
 
 // The window's interpretation of its main image: the codec's (whose dump goes

@@ -97,6 +97,13 @@ bool GlobalErrorHandlerCreate(Dialogs* dialogs, Clock* clock, const std::string&
 
 void GlobalErrorHandlerDestroy() { g_reporter.reset(); }
 
+ProgramContext::ProgramContext(Dialogs* dialogs, Clock* clock, const std::string& logPath)
+    : created_(GlobalErrorHandlerCreate(dialogs, clock, logPath)) {}
+
+ProgramContext::~ProgramContext() {
+  if (created_) GlobalErrorHandlerDestroy();
+}
+
 ErrorReporter& Reporter() { return g_reporter ? *g_reporter : Fallback(); }
 bool ReporterExists() { return g_reporter != nullptr; }
 

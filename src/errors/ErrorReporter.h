@@ -100,6 +100,26 @@ void GlobalErrorHandlerDestroy();
 ErrorReporter& Reporter();
 bool ReporterExists();
 
+// The program context: the one error reporter and log of a run, made when
+// the run starts and released when it ends. Every window model and service
+// of the run reports through it, so the log file chosen at the start holds
+// for everything the run does. A window model started outside any context
+// (the desktop window) makes its own at its load and releases it at its
+// unload; one started inside a context leaves the context's reporter alone.
+class ProgramContext {
+ public:
+  // dialogs may be null (questions are answered no). created() tells
+  // whether the reporter could be made.
+  ProgramContext(Dialogs* dialogs, Clock* clock, const std::string& logPath);
+  ~ProgramContext();
+  ProgramContext(const ProgramContext&) = delete;
+  ProgramContext& operator=(const ProgramContext&) = delete;
+  bool created() const { return created_; }
+
+ private:
+  bool created_;
+};
+
 // Default log file: Ovix.dbg in the per-user data folder; empty (no log)
 // when there is no such folder.
 std::string DefaultLogPath();

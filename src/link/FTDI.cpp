@@ -28,8 +28,8 @@ bool WireTraceFromEnvironment() {
   return v && std::strcmp(v, "1") == 0;
 }
 
-FTDI::FTDI(std::unique_ptr<FtDevice> device, Dialogs& dialogs)
-    : WireTrace(WireTraceFromEnvironment()), device_(std::move(device)), dialogs_(dialogs) {}
+FTDI::FTDI(std::unique_ptr<FtDevice> device)
+    : WireTrace(WireTraceFromEnvironment()), device_(std::move(device)) {}
 
 void FTDI::UseDevice(std::unique_ptr<FtDevice> device) {
   UsbClose();
@@ -104,12 +104,13 @@ int FTDI::UsbRx(int16_t timeoutMs) {
 std::string FTDI::RxString() {
   std::string line;
   bool complete = false;
+  LineTimedOut = false;
   Guard(kModule, "RxString", [&] {
     line.clear();
     while (line.size() < kMaxLineLength) {
       int b = UsbRx(kLineByteTimeoutMs);
       if (b < 0) {
-        dialogs_.MsgBox("Comms timeout while getting Version", Buttons::OK, Icon::None, "ZU10-Zez");
+        LineTimedOut = true;
         return;
       }
       if (b == 13 || b == 10 || b == 0) {

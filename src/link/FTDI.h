@@ -8,7 +8,6 @@
 #include <string>
 
 #include "link/FtDevice.h"
-#include "ports/Dialogs.h"
 
 namespace zu10 {
 
@@ -18,16 +17,19 @@ constexpr size_t kMaxLineLength = 256;
 
 class FTDI {
  public:
-  FTDI(std::unique_ptr<FtDevice> device, Dialogs& dialogs);
+  explicit FTDI(std::unique_ptr<FtDevice> device);
 
   bool UsbOpen();
   void UsbClose();
   void UsbOutput(const std::string& text);  // sends the first character as one byte
   int UsbRx(int16_t timeoutMs);             // 0 to 255, or -1 on time-out
-  std::string RxString();                   // one line as UTF-8; empty on time-out or overrun
+  // One line as UTF-8; empty on time-out or overrun. A time-out sets
+  // LineTimedOut, for the caller to tell the user; what came before it is dropped.
+  std::string RxString();
 
   uint32_t LinkHandle = 0;  // non-zero while the chip is open
   bool RxTimedOut = false;
+  bool LineTimedOut = false;  // the last RxString ended on a time-out
   // Every byte sent and received goes to the log, with the device's time, in
   // hexadecimal. On when the environment has ZU10_WIRE_TRACE=1; the window
   // also turns it on from the per-user setting "WireTrace".
@@ -41,7 +43,6 @@ class FTDI {
   void Trace(const char* direction, uint8_t byte);
 
   std::unique_ptr<FtDevice> device_;
-  Dialogs& dialogs_;
 };
 
 // True when the environment asks for the wire trace (ZU10_WIRE_TRACE=1).

@@ -98,7 +98,10 @@ Identification UnitProtocol::Identify() {
   Identification id;
   id.result = LinkResult::BadIdentification;
   usb_.UsbOutput(std::string(1, kIdentify));
-  for (std::string& line : id.lines) line = usb_.RxString();
+  for (std::string& line : id.lines) {
+    line = usb_.RxString();
+    if (usb_.LineTimedOut) ++id.linesTimedOut;
+  }
   const auto& [version, compiled, layout] = id.lines;
   id.complete = !version.empty() && !compiled.empty() && !layout.empty();
   if (!id.complete) return id;

@@ -54,6 +54,7 @@ struct Identification : LinkOutcome {
   bool oldLayout = false;            // the version line holds "1.14"
   const UnitModel* model = nullptr;  // by the version line; null for none
   bool writeLocked = false;          // the layout line holds "Fitted" (read when done)
+  int linesTimedOut = 0;             // lines that ended on a time-out (each is empty)
 };
 
 // Progress of a transfer: bytes handled so far of the transfer's total.

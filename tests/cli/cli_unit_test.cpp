@@ -378,10 +378,14 @@ TEST_F(CliBackup, WriteSendsWhatTheWindowsOpenAndWriteSend) {
       cli::CliDialogs dialogs(err);
       GlobalErrorHandlerCreate(&dialogs, &clock, "");
       {
-        cli::Session s(dialogs, clock, std::make_unique<LentDevice>(byWindow), err);
-        ASSERT_TRUE(s.Connect().done());
-        ASSERT_TRUE(s.Open(file).done());
-        ASSERT_TRUE(s.Write().done());
+        MemorySettings settings;
+        frmMain f(Ports{dialogs, settings, clock, std::make_unique<LentDevice>(byWindow)});
+        f.Form_Load();
+        ASSERT_TRUE(f.DoConnect().done());
+        dialogs.Choose(file);
+        ASSERT_TRUE(f.DoOpen().done());
+        ASSERT_TRUE(f.DoWrite().done());
+        f.Form_Unload();
       }
       GlobalErrorHandlerDestroy();
     }

@@ -6,7 +6,7 @@
 
 #include "WindowFixture.h"
 #include "editor/WindowState.h"
-#include "sim/Links.h"
+#include "link/LinkTable.h"
 
 namespace zu10::test {
 namespace {
@@ -17,7 +17,7 @@ constexpr int kNumeric = 1;  // row of the pager-type list
 // to the core, and the field's text changes as the core says.
 class CoreOnly {
  public:
-  CoreOnly() : form({dialogs, settings, clock, MakeDevice("none")}) {
+  CoreOnly() : form({dialogs, settings, clock, MakeDevice(NoUnitLinkSetting())}) {
     form.Form_Load();
     state = std::make_unique<WindowState>(form);
   }

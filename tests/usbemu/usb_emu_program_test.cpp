@@ -225,6 +225,27 @@ TEST_F(UsbEmuProgram, ListsEveryUnitOnTheBench) {
   EXPECT_EQ(none.err, "zu10: no unit found\nzu10: ftdi: no FTDI chip is plugged in\n");
 }
 
+// One run that talks to several units logs all of them to the log file that
+// the window's setting "LogFile" names, not the first unit alone.
+TEST_F(UsbEmuProgram, LogFileHoldsForEveryUnitOfOneRun) {
+  const std::string chosen = temp.Path("chosen.dbg");
+  const std::string dflt = temp.Path("home/.local/share/ZU10-Zez/Ovix.dbg");
+  fs::create_directories(temp.Path("home/.config/ZU10-Zez"));
+  std::ofstream(temp.Path("home/.config/ZU10-Zez/ZU10-Zez.conf"))
+      << "[Settings]\nLogFile=" << chosen << "\n";
+  Result list = Program(Through("d2xx", "serial=A1;serial=B2,model=LC5") + " ZU10_WIRE_TRACE=1",
+                        "list --identify");
+  ASSERT_EQ(list.status, 0) << list.err;
+  ASSERT_NE(list.out.find("\tLC5\tlayout current"), std::string::npos) << list.out;
+  EXPECT_FALSE(fs::exists(dflt));
+  // Each unit was asked for its identification ("v", 0x76) once.
+  const std::string log = ReadWholeFile(chosen);
+  std::size_t asked = 0;
+  for (std::size_t at = log.find("TX 76"); at != std::string::npos; at = log.find("TX 76", at + 1))
+    ++asked;
+  EXPECT_EQ(asked, 2u) << log;
+}
+
 // Another program holding the chip, seen through the lock folder that
 // programs on one computer share.
 TEST_F(UsbEmuProgram, ChipHeldByAnotherRunningProgram) {

@@ -1,4 +1,4 @@
-#include "editor/CommandOutcome.h"
+#include "services/CommandOutcome.h"
 
 #include "errors/ErrorReporter.h"
 

@@ -1,0 +1,68 @@
+#include "services/UnitOutcome.h"
+
+#include <string>
+
+namespace zu10 {
+
+namespace {
+constexpr const char* kVersionOnCommand =
+    "Incorrect or missing version information from the Lumacor ... is the correct unit type "
+    "selected?";
+}  // namespace
+
+const BlockNames& NamesOf(UnitBlock block) {
+  static const BlockNames kMain{"EEprom", "EEprom", "EEprom"};
+  static const BlockNames kStore{"Serial EEprom", "message store", "SerialEEprom"};
+  static const BlockNames kPersistent{"persistent EEprom", "persistent EEprom", "persistent"};
+  static const BlockNames kNone{"", "", ""};
+  switch (block) {
+    case UnitBlock::Main:
+      return kMain;
+    case UnitBlock::Store:
+      return kStore;
+    case UnitBlock::Persistent:
+      return kPersistent;
+    case UnitBlock::None:
+      break;
+  }
+  return kNone;
+}
+
+bool PartlyWritten(const LinkOutcome& link) {
+  return (link.result == LinkResult::Refused || link.result == LinkResult::MissingAck) &&
+         link.packet > 1;
+}
+
+CommandOutcome OutcomeOf(const LinkOutcome& link) {
+  auto failed = [](FailureKind kind, std::string text) {
+    return CommandOutcome::Failed(kind, std::move(text));
+  };
+  switch (link.result) {
+    case LinkResult::Done:
+      return CommandOutcome::Done();
+    case LinkResult::TimeOut:
+      return failed(FailureKind::TimeOut, std::string("the unit stopped sending in the ") +
+                                              NamesOf(link.block).message + " block");
+    case LinkResult::BadCheckValue:
+      return failed(FailureKind::BadCheckValue, std::string("wrong check value of the ") +
+                                                    NamesOf(link.badBlocks.front()).message +
+                                                    " block");
+    case LinkResult::Refused:
+    case LinkResult::MissingAck:
+      return failed(
+          PartlyWritten(link) ? FailureKind::PartlyWritten : FailureKind::Refused,
+          (link.result == LinkResult::Refused ? "refused packet " : "no answer to packet ") +
+              std::to_string(link.packet));
+    case LinkResult::VerifyMismatch:
+      return failed(FailureKind::VerifyMismatch, "the unit holds other settings");
+    case LinkResult::NoDevice:
+      return failed(FailureKind::NoDevice, "Unable to find device");
+    case LinkResult::NoAnswer:
+      return failed(FailureKind::NoAnswer, "the unit did not answer the presence probe");
+    case LinkResult::BadIdentification:
+      return failed(FailureKind::BadIdentification, kVersionOnCommand);
+  }
+  return failed(FailureKind::Error, "unknown link outcome");
+}
+
+}  // namespace zu10
