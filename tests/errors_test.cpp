@@ -1,7 +1,9 @@
 #include "errors/ErrorReporter.h"
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 #include <cstdlib>
@@ -73,11 +75,21 @@ TEST_F(ErrorsTest, LogLineHasTimeAndGoesToTheFile) {
   std::filesystem::remove_all(dir);
 }
 
+// A log file that cannot be opened (its folder is an ordinary file) costs
+// nothing else: the line is still composed and kept, the error is recorded
+// and the user is still asked.
 TEST_F(ErrorsTest, UnopenableLogFileNeverStopsTheProgram) {
-  ErrorReporter r(&dialogs, &clock, "/proc/no-such-dir/Ovix.dbg");
-  EXPECT_NO_THROW(r.log("x"));
-  r.ReportError({1, "d", "s"}, 0, "frmMain", "X");
-  EXPECT_EQ(r.reports().size(), 1u);
+  test::TempDir temp;
+  std::ofstream(temp.Path("file")) << "not a folder\n";
+  ErrorReporter r(&dialogs, &clock, temp.Path("file") + "/Ovix.dbg");
+  EXPECT_EQ(r.log("x", false), " x");
+  dialogs.answers.push_back(Answer::Yes);
+  EXPECT_TRUE(r.ReportErrorAndAsk({1, "d", "s"}, 0, "frmMain", "X"));
+  ASSERT_EQ(r.reports().size(), 1u);
+  EXPECT_EQ(r.reports()[0].procedure, "X");
+  EXPECT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_EQ(r.lines().front(), " x");
+  EXPECT_EQ(temp.Entries(), 1u);
 }
 
 // Past the limit the log becomes NAME.1 (one old file only), whether it was
@@ -109,11 +121,19 @@ TEST_F(ErrorsTest, LogFileIsRotatedToOneOlderFileOverTheLimit) {
 TEST_F(ErrorsTest, LogPathThatIsNotAnOrdinaryFileIsLeftAlone) {
   test::TempDir temp;
   ASSERT_EQ(mkfifo(temp.Path("fifo").c_str(), 0600), 0);
+  // A reader already waits on the FIFO, so that a reporter that opened it
+  // would not block but write where this test sees it.
+  const int reader = open(temp.Path("fifo").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
   for (const std::string& path : {temp.Path("fifo"), temp.Path("")}) {
     ErrorReporter r(&dialogs, &clock, path);
-    EXPECT_NO_THROW(r.log("x"));
+    EXPECT_EQ(r.log("x", false), " x");
   }
+  char byte = 0;
+  EXPECT_EQ(read(reader, &byte, 1), 0) << "the reporter wrote into the FIFO";
+  close(reader);
   EXPECT_EQ(temp.Entries(), 1u);
+  EXPECT_TRUE(std::filesystem::is_directory(temp.Path("")));
 }
 
 #endif
@@ -154,8 +174,14 @@ TEST(ErrorsLogPath, DefaultLogPathIsNeverRelative) {
 TEST(ErrorsNoReporter, FallbackRecordsAndAnswersNo) {
   GlobalErrorHandlerDestroy();
   EXPECT_FALSE(ReporterExists());
+  const std::size_t before = Reporter().reports().size();
   Handler h("frmMain", "X");
-  EXPECT_FALSE(h.Step([] { throw std::runtime_error("x"); }));
+  EXPECT_FALSE(h.Step([] { throw std::runtime_error("lost"); }));
+  ASSERT_EQ(Reporter().reports().size(), before + 1);
+  const ErrorReporter::Report& report = Reporter().reports().back();
+  EXPECT_EQ(report.module, "frmMain");
+  EXPECT_EQ(report.procedure, "X");
+  EXPECT_EQ(report.error.description, "lost");
   EXPECT_NE(DefaultLogPath().find("Ovix.dbg"), std::string::npos);
 }
 
