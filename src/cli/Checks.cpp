@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "cli/Zu10.h"
+#include "codec/StoredFields.h"
 #include "files/Ini.h"
 #include "files/TextFile.h"
 #include "ports/SystemFile.h"
@@ -46,7 +47,7 @@ bool IsConfigurationFile(const std::string& path) {
   if (s.error || s.type != fs::file_type::regular || s.size > kLargestInput) return false;
   try {
     IniFile ini = IniFile::Load(path);
-    return ini.HasSection("EEprom") || ini.HasSection("SerialEEprom");
+    return ini.HasSection(MemoryName(Memory::EEprom)) || ini.HasSection(MemoryName(Memory::Store));
   } catch (const std::exception&) {
     return false;
   }
@@ -58,8 +59,7 @@ std::optional<Refusal> CheckOutput(const std::string& path, OutputKind kind, boo
   if (path == "-") return std::nullopt;
   const PathInfo s = sys::InfoOf(path);
   if (!s.error) {
-    if (std::string why = NotOrdinary(s); !why.empty())
-      return Refusal{kFailure, path + ": " + why};
+    if (std::string why = NotOrdinary(s); !why.empty()) return Refusal{kFailure, path + ": " + why};
     for (const std::string& input : inputs) {
       if (input == "-") continue;
       const PathInfo in = sys::InfoOf(input);

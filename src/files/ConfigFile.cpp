@@ -4,6 +4,7 @@
 
 #include "codec/Cp1252.h"
 #include "codec/EEpromLayout.h"
+#include "codec/StoredFields.h"
 #include "errors/ErrorReporter.h"
 #include "files/Paths.h"
 
@@ -15,8 +16,8 @@ constexpr const char* kVersionSection = "Version";
 constexpr const char* kVersionKey = "ZU10 Zez";
 constexpr const char* kGeneralSection = "General";
 constexpr const char* kContentsKey = "Contents";
-constexpr const char* kEEpromSection = "EEprom";
-constexpr const char* kStoreSection = "SerialEEprom";
+const char* const kEEpromSection = MemoryName(Memory::EEprom);
+const char* const kStoreSection = MemoryName(Memory::Store);
 
 std::string VersionLineKey(int i) {
   return "Version Line " + std::to_string(i);

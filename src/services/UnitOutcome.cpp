@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "codec/StoredFields.h"
+
 namespace zu10 {
 
 namespace {
@@ -11,8 +13,9 @@ constexpr const char* kVersionOnCommand =
 }  // namespace
 
 const BlockNames& NamesOf(UnitBlock block) {
-  static const BlockNames kMain{"EEprom", "EEprom", "EEprom"};
-  static const BlockNames kStore{"Serial EEprom", "message store", "SerialEEprom"};
+  // The keys are the configuration files' section names.
+  static const BlockNames kMain{"EEprom", "EEprom", MemoryName(Memory::EEprom)};
+  static const BlockNames kStore{"Serial EEprom", "message store", MemoryName(Memory::Store)};
   static const BlockNames kPersistent{"persistent EEprom", "persistent EEprom", "persistent"};
   static const BlockNames kNone{"", "", ""};
   switch (block) {
