@@ -205,6 +205,26 @@ TEST_F(UnitCommands, TuningButtons) {
   EXPECT_EQ(w().Usb.LinkHandle, 0u);
 }
 
+// A tuning button whose byte cannot reach the unit (it was unplugged after
+// Connect) fails and says so; no test modulation is taken to be on.
+TEST_F(UnitCommands, TuningWithTheUnitGoneFails) {
+  for (int index : {4, 0}) {
+    Connect();
+    sim->plugged = false;
+    const CommandOutcome tuned = w().DoTune(index);
+    EXPECT_FALSE(tuned.done()) << index;
+    EXPECT_EQ(tuned.kind, FailureKind::NoDevice) << index;
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"Unable to find device"}) << index;
+    EXPECT_EQ(w().TestModulation, 0) << index;
+    EXPECT_FALSE(w().lblTuning.visible()) << index;
+    EXPECT_EQ(Received(), "") << index;
+    sim->plugged = true;
+    if (index == 0) ExpectDisconnected();
+    w().ConnectDisable();
+    dialogs.boxes.clear();
+  }
+}
+
 TEST_F(UnitCommands, ReadFillsTheImagesAndTheWindow) {
   w().txtBtyMsg.setText("Battery is low here");
   UnitHoldsWindowSettings();

@@ -82,6 +82,19 @@ bool OpenLink(frmMain& f) {
   return f.Unit.Open().done();
 }
 
+// "Unable to find device", with what each way of reaching a unit tried under
+// its details.
+void ShowNoDevice(frmMain& f, Handler& h) {
+  std::string details;
+  h.Step([&] {
+    if (!f.UnitLink.empty()) details = LinkFailureText(ExplainNoUnit(f.UnitLink));
+  });
+  if (details.empty())
+    f.dialogs.MsgBox("Unable to find device", Buttons::OK, Icon::None, kTitle);
+  else
+    f.dialogs.DetailedMsgBox("Unable to find device", Buttons::OK, Icon::None, kTitle, details);
+}
+
 // Shows the busy label with a caption and repaints it while the window is blocked.
 void ShowBusy(frmMain& f, const std::string& caption) {
   f.lblBusy.setCaption(caption);
@@ -182,15 +195,7 @@ CommandOutcome frmMain::DoConnect() {
   if (!h.Step([&] { opened = OpenLink(*this); }))
     return scope.Finish(Failed(FailureKind::Error, "the link could not be opened"));
   if (!opened) {
-    // Under the box's details: what each way of reaching a unit tried.
-    std::string details;
-    h.Step([&] {
-      if (!UnitLink.empty()) details = LinkFailureText(ExplainNoUnit(UnitLink));
-    });
-    if (details.empty())
-      dialogs.MsgBox("Unable to find device", Buttons::OK, Icon::None, kTitle);
-    else
-      dialogs.DetailedMsgBox("Unable to find device", Buttons::OK, Icon::None, kTitle, details);
+    ShowNoDevice(*this, h);
     return scope.Finish(Failed(FailureKind::NoDevice, "Unable to find device"));
   }
   CommandOutcome outcome = Failed(FailureKind::Error, "the connection failed");
@@ -524,16 +529,20 @@ void frmMain::cmdPreamble_Click(int index) {
 CommandOutcome frmMain::DoTune(int index) {
   CommandScope scope;
   Handler h(kModule, "cmdPreamble_Click");
+  LinkOutcome sent;
+  sent.result = LinkResult::NoDevice;
   h.Step([&] { OpenLink(*this); });
   h.Step([&] {
-    Unit.Tune(index);
+    sent = Unit.Tune(index);
     // A test modulation is remembered, so that it can be ended before the
-    // unit is let go; Normal Operation ends it.
-    ShowTestModulation(index);
+    // unit is let go; Normal Operation ends it. One that never reached the
+    // unit is not on.
+    if (sent.done()) ShowTestModulation(index);
   });
   h.Step([&] { Unit.Close(); });
+  if (!sent.done()) ShowNoDevice(*this, h);
   if (index == 0) h.Step([&] { ConnectDisable(); });
-  return scope.Finish(CommandOutcome::Done());
+  return scope.Finish(sent.done() ? CommandOutcome::Done() : OutcomeOf(sent));
 }
 
 void frmMain::ShowTestModulation(int index) {

@@ -61,8 +61,14 @@ LinkOutcome UnitService::Verify(const EEprom& eeprom, const Store& store, bool o
   return protocol_.Verify(eeprom, store, oldLayout, progress);
 }
 
-void UnitService::Tune(int index) {
+LinkOutcome UnitService::Tune(int index) {
+  LinkOutcome outcome;
+  outcome.result = LinkResult::NoDevice;
+  if (usb_.LinkHandle == 0) return outcome;
   protocol_.Tune(index);
+  // A byte the chip does not take closes the link.
+  if (usb_.LinkHandle != 0) outcome.result = LinkResult::Done;
+  return outcome;
 }
 
 void UnitService::Reset() {
@@ -147,13 +153,15 @@ TransferResult UnitService::VerifyUnit(const UnitIdentity& connected, const EEpr
 
 CommandOutcome UnitService::TuneUnit(int index) {
   CommandScope scope;
+  LinkOutcome sent;
+  sent.result = LinkResult::NoDevice;
   Guard(kModule, "TuneUnit", [&] {
     Open();
-    protocol_.Tune(index);
+    sent = Tune(index);
     Close();
     if (index == 0) Release(false);
   });
-  return scope.Finish(CommandOutcome::Done());
+  return scope.Finish(sent.done() ? CommandOutcome::Done() : OutcomeOf(sent));
 }
 
 }  // namespace zu10

@@ -76,7 +76,10 @@ class UnitService {
                     const ProgressReport& progress);
   LinkOutcome Verify(const EEprom& eeprom, const Store& store, bool oldLayout,
                      const ProgressReport& progress);
-  void Tune(int index);  // 0 normal operation, 1 to 5 the test modulations
+  // Sends a tuning command (0 normal operation, 1 to 5 the test modulations)
+  // on the open link. Done when the chip took the byte; NoDevice when the
+  // link is not open or the chip refused it (the unit is gone).
+  LinkOutcome Tune(int index);
   void Reset();
   // Lets the unit go: opens the link (an exchange that holds it keeps it),
   // ends a test modulation that is on ("0"), resets the unit ("R") and
