@@ -41,6 +41,10 @@ class FtdiDevice : public FtDevice {
     if (ctx_) return FT_DEVICE_NOT_OPENED;
     ftdi_context* ctx = ftdi_new();
     if (!ctx) return FT_OTHER_ERROR;
+    // The kernel's serial driver goes back to the chip when the program lets
+    // go of it (libftdi1's default leaves /dev/ttyUSB0 gone until the unit is
+    // plugged in again).
+    ctx->module_detach_mode = AUTO_DETACH_REATACH_SIO_MODULE;
     bool opened = false;
     ForEachChip(ctx, [&](libusb_device* dev, const std::string& desc, const std::string& serial) {
       if (desc != description || (!serial_.empty() && serial != serial_)) return true;
@@ -175,6 +179,7 @@ std::vector<LinkFailure> ExplainFtdi(const std::string& description, const std::
     fail("libftdi1 cannot start libusb");
     return failures;
   }
+  ctx->module_detach_mode = AUTO_DETACH_REATACH_SIO_MODULE;  // as OpenEx: the driver comes back
   ftdi_device_list* list = nullptr;
   const int count = ftdi_usb_find_all(ctx, &list, 0, 0);
   bool matched = false;
