@@ -391,7 +391,7 @@ void Chip::Pump(uint64_t nowUs) {
       continue;
     }
     // A chip whose buffer is full loses what comes (no flow control).
-    if (options_.rxBuffer == 0 || rx_.size() < options_.rxBuffer) {
+    if (options_.rxBuffer == 0 || rx_.size() < options_.rxBuffer + hostRoom_) {
       rx_.push_back(*next);
     } else {
       ++overrun_;
