@@ -63,8 +63,8 @@ const std::vector<LinkKind>& LinkTable() {
   static const std::vector<LinkKind> table = {
       {.name = "auto",
        .forms = "auto, auto:serial=S",
-       .help = "the vendor's D2XX library if installed, else libftdi1, else the serial port "
-               "whose USB product is \"DE10/5 USB UART\"",
+       .help = "the serial port whose USB product is \"DE10/5 USB UART\" when the kernel's "
+               "FTDI driver has it, else the vendor's D2XX library if installed, else libftdi1",
        .argument = Argument::Serial,
        .available = Always,
        .open = OpenAuto,
@@ -83,7 +83,7 @@ const std::vector<LinkKind>& LinkTable() {
        .argument = Argument::Required,
        .available = Always,
        .open = [](const std::string& path) { return MakeTtyDevice(path); },
-       .autoOrder = 3,
+       .autoOrder = 1,
        .autoArgument = "auto",
        .openUnit = [](const std::string& path, const std::string& serial) {
          return MakeTtyDevice(path, serial);
@@ -95,7 +95,7 @@ const std::vector<LinkKind>& LinkTable() {
        .available = FtdiBackendBuilt,
        .open = [](const std::string& argument) { return MakeFtdiDevice(SerialOf(argument)); },
        .check = CheckSerial,
-       .autoOrder = 2,
+       .autoOrder = 3,
        .openUnit = [](const std::string&, const std::string& serial) {
          return MakeFtdiDevice(serial);
        }},
@@ -106,7 +106,7 @@ const std::vector<LinkKind>& LinkTable() {
        .available = D2xxLibraryPresent,
        .open = [](const std::string& argument) { return MakeD2xxDevice(SerialOf(argument)); },
        .check = CheckSerial,
-       .autoOrder = 1,
+       .autoOrder = 2,
        .openUnit = [](const std::string&, const std::string& serial) {
          return MakeD2xxDevice(serial);
        }},
