@@ -250,7 +250,8 @@ done
 unplug 0
 
 # Reads and verifies while a busy loop shares the processor, the chip
-# holding 256 bytes as a real FT232R does.
+# holding 256 bytes as a real FT232R does. A new chip holds the unit's
+# memories as the direct read found them.
 plug 0 serial=A1,rx-buffer=256 || exit 1
 for link in ftdi tty:auto; do
   n=loaded-$link; skip $n && continue
@@ -258,7 +259,7 @@ for link in ftdi tty:auto; do
   failed=0; i=0
   while [ $i -lt $LOAD ]; do
     run --link $link read -o /tmp/l.VI10; [ $rc = 0 ] && cmp -s /tmp/l.VI10 /tmp/direct.VI10 || failed=$((failed+1))
-    run --link $link verify /tmp/new.VI10; [ $rc = 0 ] || failed=$((failed+1))
+    run --link $link verify /tmp/direct.VI10; [ $rc = 0 ] || failed=$((failed+1))
     i=$((i+1))
   done
   kill $busy; wait $busy 2> /dev/null
