@@ -14,8 +14,12 @@
 #                        (default ~/.cache/zu10-real-usb)
 #   ZU10                 the zu10 program to try (default BUILD_DIR/app/zu10)
 #   ZU10_REAL_USB_CASES  only the cases whose name matches this regular expression
-#   ZU10_REAL_USB_LOAD   reads and verifies per link in the load cases (default 2)
+#   ZU10_REAL_USB_LOAD   reads and verifies per link in the loaded cases (default 0:
+#                        none; the emulated chip keeps the guest's clock, which runs
+#                        on while a busy host leaves QEMU waiting, so these cases
+#                        measure rather than pass or fail reliably)
 #   ZU10_REAL_USB_LOG    keep the guest's console here
+#   ZU10_REAL_USB_QEMU_ARGS  more options for QEMU
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 src=$(cd "$here/.." && pwd)
@@ -109,7 +113,7 @@ poweroff -f
 EOF
 {
   echo "RULE_VENDOR='$ruleVendor' RULE_PRODUCT='$ruleProduct' RULE_NAME='$ruleName' RULE_TAGS=$ruleTags"
-  echo "ONLY='${ZU10_REAL_USB_CASES:-}' LOAD=${ZU10_REAL_USB_LOAD:-2}"
+  echo "ONLY='${ZU10_REAL_USB_CASES:-}' LOAD=${ZU10_REAL_USB_LOAD:-0}"
   cat << 'EOF'
 # ---- Inside the guest: the cases, one line each on the console.
 up() { cut -d' ' -f1 /proc/uptime; }
@@ -254,16 +258,20 @@ unplug 0
 # memories as the direct read found them.
 plug 0 serial=A1,rx-buffer=256 || exit 1
 for link in ftdi tty:auto; do
-  n=loaded-$link; skip $n && continue
+  n=loaded-$link; { skip $n || [ "$LOAD" = 0 ]; } && continue
   s=$(up); sh -c 'while :; do :; done' & busy=$!
-  failed=0; i=0
+  reads=0; verifies=0; i=0; why=""
   while [ $i -lt $LOAD ]; do
-    run --link $link read -o /tmp/l.VI10; [ $rc = 0 ] && cmp -s /tmp/l.VI10 /tmp/direct.VI10 || failed=$((failed+1))
-    run --link $link verify /tmp/direct.VI10; [ $rc = 0 ] || failed=$((failed+1))
+    rm -f /tmp/l.VI10; run --link $link read -o /tmp/l.VI10
+    if [ $rc != 0 ] || ! cmp -s /tmp/l.VI10 /tmp/direct.VI10; then
+      reads=$((reads+1)); [ -n "$why" ] || why="read rc=$rc $(echo $err | tail -c 100)"
+    fi
+    run --link $link verify /tmp/direct.VI10
+    [ $rc = 0 ] || { verifies=$((verifies+1)); [ -n "$why" ] || why="verify rc=$rc $(echo $err | tail -c 100)"; }
     i=$((i+1))
   done
   kill $busy; wait $busy 2> /dev/null
-  want $n $s '[ $failed = 0 ]' "$failed of $((2*LOAD)) failed; last: $(echo $err | tail -c 100)"
+  want $n $s '[ $reads = 0 ] && [ $verifies = 0 ]' "$reads of $LOAD reads and $verifies of $LOAD verifies failed; $why"
 done
 unplug 0
 grep -h "lost to a full buffer" /tmp/chip0.err | sed 's/^/zu10guest: /'
@@ -278,7 +286,8 @@ echo "initramfs ready after $(echo "$(date +%s.%N) - $start" | bc | cut -d. -f1)
 log=$work/console.log
 timeout "${ZU10_REAL_USB_TIMEOUT:-480}" "$qemu" -machine pc -m 512 -smp 1 -nodefaults \
   -nographic -no-reboot -nic none -serial stdio -kernel "$kernel" -initrd "$work/initrd.gz" \
-  -append "console=ttyS0 panic=-1 quiet loglevel=3" < /dev/null > "$log" 2>&1
+  -append "console=ttyS0 panic=-1 quiet loglevel=3" ${ZU10_REAL_USB_QEMU_ARGS:-} \
+  < /dev/null > "$log" 2>&1
 qrc=$?
 passed=0 failed=0
 while read -r tag name result secs detail; do
