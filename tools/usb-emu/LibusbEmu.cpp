@@ -9,10 +9,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <chrono>
 #include <new>
 #include <thread>
 #include <vector>
@@ -329,7 +329,8 @@ EXPORT int libusb_release_interface(libusb_device_handle* handle, int interface)
   if (interface != 0 || !handle->claimed) return LIBUSB_ERROR_NOT_FOUND;
   handle->device->chip->Release();
   handle->claimed = false;
-  if (handle->reattach && handle->device->chip->plugged()) SetDriverBound(*handle->device->chip, true);
+  if (handle->reattach && handle->device->chip->plugged())
+    SetDriverBound(*handle->device->chip, true);
   handle->reattach = false;
   return handle->device->chip->plugged() ? LIBUSB_SUCCESS : LIBUSB_ERROR_NO_DEVICE;
 }
