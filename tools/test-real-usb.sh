@@ -158,10 +158,12 @@ plug() {
   echo "zu10guest: chip $serial on port $port did not come"; cat /tmp/chip$port.err
   return 1
 }
-unplug() {  # unplug PORT
+unplug() {  # unplug PORT SERIAL: waits until the kernel has let the chip's port go
   eval "pid=\$chip$1"
   [ -n "$pid" ] && kill "$pid" 2> /dev/null && wait "$pid" 2> /dev/null
   eval "chip$1="
+  i=0
+  while [ -n "$(ttyOf $2)" ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i+1)); done
 }
 ttyOf() {  # ttyOf SERIAL: the serial port of that chip, or nothing
   for t in /sys/class/tty/ttyUSB*; do
@@ -239,19 +241,19 @@ for link in ftdi:serial=B2 auto:serial=B2 ftdi:serial=A1; do
 done
 n=two-chips-list; if ! skip $n; then s=$(up); run list
   want $n $s '[ $rc = 0 ] && [ $(echo "$out" | grep -c "serial=") -ge 2 ]' "$(echo "$out" | grep -c serial=) ftdi units"; fi
-unplug 1
+unplug 1 B2
 
 # Unplugged during a read and during a write: the run fails at once.
 for link in tty:auto ftdi; do
   for what in read write; do
     n=unplug-$what-$link; skip $n && continue
-    unplug 0; plug 0 --unplug-after 3000 serial=A1 || exit 1
+    unplug 0 A1; plug 0 --unplug-after 3000 serial=A1 || exit 1
     s=$(up)
     if [ $what = read ]; then run --link $link read -o /tmp/u.VI10; else run --link $link write /tmp/new.VI10; fi
     want $n $s '[ $rc != 0 ] && [ $rc != 4 ] && [ ! -e /tmp/u.VI10 ]' "rc=$rc $(echo $err | tail -c 120)"
   done
 done
-unplug 0
+unplug 0 A1
 
 # Reads and verifies while a busy loop shares the processor, the chip
 # holding 256 bytes as a real FT232R does. A new chip holds the unit's
@@ -273,7 +275,7 @@ for link in ftdi tty:auto; do
   kill $busy; wait $busy 2> /dev/null
   want $n $s '[ $reads = 0 ] && [ $verifies = 0 ]' "$reads of $LOAD reads and $verifies of $LOAD verifies failed; $why"
 done
-unplug 0
+unplug 0 A1
 grep -h "lost to a full buffer" /tmp/chip0.err | sed 's/^/zu10guest: /'
 EOF
 } > "$root/cases.sh"
