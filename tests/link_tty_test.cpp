@@ -3,7 +3,10 @@
 // unit on a pseudo-terminal.
 #ifndef _WIN32
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 #endif
@@ -145,6 +148,86 @@ TEST(LinkBackends, SerialPortInputIsEmptiedAtOpenOnly) {
   device->Close();
   ::close(held);
   ::close(master);
+}
+
+// A port that hangs up (a USB serial port unplugged; here the far end of a
+// pseudo-terminal closed, which hangs up its terminal the same way: poll
+// reports POLLHUP and read answers 0 from then on) ends a waiting read at
+// once with an error, not at its time-out with nothing read.
+TEST(LinkBackends, SerialPortHangUpEndsTheRead) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  const std::string path = ::ptsname(master);
+  auto device = MakeDevice("tty:" + path);
+  ASSERT_EQ(device->OpenEx(kUnitDescription, FT_OPEN_BY_DESCRIPTION), FT_OK);
+  ::close(master);
+  // A read that waited for its time-out would end with no error.
+  ASSERT_EQ(device->SetTimeouts(15000, 0), FT_OK);
+  uint8_t bytes[4] = {};
+  uint32_t count = 9;
+  EXPECT_EQ(device->Read(bytes, sizeof bytes, &count), FT_IO_ERROR);
+  EXPECT_EQ(count, 0u);
+  device->Close();
+}
+
+// The advice for a serial port the user may not open: the group of its
+// device node when that group may open it, the udev rule when no group may
+// (the kernel's own crw------- root root). The look-up runs in a child
+// process as a user who owns neither node (nobody, when the test runs as root).
+TEST(LinkBackends, SerialPortPermissionAdviceNamesAGroupThatCanOpenIt) {
+  TempDir dir;
+  const bool root = ::geteuid() == 0;
+  const struct group* dialout = ::getgrnam("dialout");
+  const gid_t shared = root ? (dialout ? dialout->gr_gid : 20) : ::getegid();
+  const std::string team = ::getgrgid(shared) ? ::getgrgid(shared)->gr_name : "";
+  ASSERT_FALSE(team.empty());
+  ASSERT_NE(shared, 0u);
+  struct Case {
+    const char* name;
+    mode_t mode;  // the owner's bits refuse the user; the group's may not
+    gid_t group;
+    bool groupHelps;
+  } cases[] = {
+      {"ttyGroupRw", root ? 0660u : 0060u, shared, true},
+      {"ttyPrivate", root ? 0600u : 0000u, root ? 0u : shared, false},
+      {"ttyGroupReadOnly", root ? 0640u : 0040u, shared, false},
+  };
+  ::chmod(dir.dir().c_str(), 0755);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.Path(c.name);
+    std::ofstream(path).put('x');
+    ASSERT_EQ(::chown(path.c_str(), ::geteuid(), c.group), 0);
+    ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (root && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+        ::_exit(2);
+      const auto failures = ExplainTty(path, kUnitDescription, "");
+      std::string text;
+      for (const auto& f : failures) text += f.reason + "\n" + f.fix + "\n";
+      const bool ok = ::write(pipeFds[1], text.data(), text.size()) == ssize_t(text.size());
+      ::_exit(ok ? 0 : 3);
+    }
+    ::close(pipeFds[1]);
+    std::string text;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+    ::close(pipeFds[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_NE(text.find("permission denied on " + path), std::string::npos) << text;
+    EXPECT_NE(text.find(kUdevFix), std::string::npos) << text;
+    EXPECT_EQ(text.find("add your user to the group " + team) != std::string::npos, c.groupHelps)
+        << text;
+    EXPECT_EQ(text.find("the group root"), std::string::npos) << text;
+  }
 }
 
 // Connect, Write, Verify and Read through the serial-port backend, in real time.

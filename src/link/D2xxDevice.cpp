@@ -250,7 +250,7 @@ LinkKind D2xxLink() {
       .argument = LinkKind::Argument::Serial,
       .available = D2xxLibraryPresent,
       .open = [](const std::string& argument) { return MakeD2xxDevice(LinkSerialOf(argument)); },
-      .autoOrder = 1,
+      .autoOrder = 2,
       .openUnit = [](const std::string&,
                      const std::string& serial) { return MakeD2xxDevice(serial); },
       .list = [](const std::string&,

@@ -83,9 +83,14 @@ std::unique_ptr<FtDevice> MakeFirstFoundDevice(std::vector<std::unique_ptr<FtDev
 LinkKind FirstFoundLink() {
   return {.name = kFirstFoundName,
           .forms = "auto, auto:serial=S",
-          .help =
-              "the vendor's D2XX library if installed, else libftdi1, else the serial port "
-              "whose USB product is \"DE10/5 USB UART\"",
+#ifdef _WIN32
+          .help = "the vendor's D2XX library if installed, else the COM port whose USB "
+                  "product is \"DE10/5 USB UART\"",
+#else
+          .help = "the serial port whose USB product is \"DE10/5 USB UART\" when the kernel's "
+                  "FTDI driver has it, else the vendor's D2XX library if installed, else "
+                  "libftdi1",
+#endif
           .listOrder = 10,
           .argument = LinkKind::Argument::Serial,
           .available = [] { return true; },

@@ -5,7 +5,12 @@
 #include <ftdi.h>
 #include <libusb.h>
 
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <thread>
+#include <vector>
 #endif
 
 namespace zu10 {
@@ -45,6 +50,10 @@ class FtdiDevice : public FtDevice {
     if (ctx_) return FT_DEVICE_NOT_OPENED;
     ftdi_context* ctx = ftdi_new();
     if (!ctx) return FT_OTHER_ERROR;
+    // The kernel's serial driver goes back to the chip when the program lets
+    // go of it (libftdi1's default leaves /dev/ttyUSB0 gone until the unit is
+    // plugged in again).
+    ctx->module_detach_mode = AUTO_DETACH_REATACH_SIO_MODULE;
     bool opened = false;
     ForEachChip(ctx, [&](libusb_device* dev, const std::string& desc, const std::string& serial) {
       if (desc != description || (!serial_.empty() && serial != serial_)) return true;
@@ -62,6 +71,7 @@ class FtdiDevice : public FtDevice {
     // whatever it held from before this open is not an answer. It is never
     // emptied before a command; an answer is whatever arrives next.
     ftdi_tcioflush(ctx_);
+    StartReader();
     return FT_OK;
   }
 
@@ -109,30 +119,39 @@ class FtdiDevice : public FtDevice {
     return FT_OK;
   }
 
-  // libftdi answers at once with what the chip holds; wait up to the read
-  // time-out by asking again.
+  // Takes what the reader thread has drained from the chip, waiting up to
+  // the read time-out for the rest; fails at once when the chip is gone and
+  // nothing was read.
   FT_STATUS Read(void* buffer, uint32_t count, uint32_t* read) override {
     if (read) *read = 0;
     if (!ctx_) return FT_INVALID_HANDLE;
     auto* p = static_cast<unsigned char*>(buffer);
     uint32_t done = 0;
-    const uint64_t deadline = SteadyNowMs() + readTimeoutMs_;
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(readTimeoutMs_);
+    std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-      int n = ftdi_read_data(ctx_, p + done, static_cast<int>(count - done));
-      if (n < 0) {
-        if (read) *read = done;
-        return done ? FT_OK : FT_IO_ERROR;
+      while (done < count && !received_.empty()) {
+        p[done++] = received_.front();
+        received_.pop_front();
       }
-      done += static_cast<uint32_t>(n);
-      if (done >= count || SteadyNowMs() >= deadline) break;
-      if (n == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+      if (done >= count || readerFailed_) break;
+      if (arrived_.wait_until(lock, deadline) == std::cv_status::timeout) {
+        // What came in the last moment still counts.
+        while (done < count && !received_.empty()) {
+          p[done++] = received_.front();
+          received_.pop_front();
+        }
+        break;
+      }
     }
     if (read) *read = done;
-    return FT_OK;
+    return done < count && readerFailed_ && done == 0 ? FT_IO_ERROR : FT_OK;
   }
 
   FT_STATUS Close() override {
     if (!ctx_) return FT_INVALID_HANDLE;
+    StopReader();
     ftdi_usb_close(ctx_);
     ftdi_free(ctx_);
     ctx_ = nullptr;
@@ -142,9 +161,66 @@ class FtdiDevice : public FtDevice {
   uint64_t NowMs() override { return SteadyNowMs(); }
 
  private:
+  // The chip holds 256 bytes for the host, 22 ms of the unit's bytes at
+  // 115200 baud, and loses what comes after. libftdi1 reads only when asked,
+  // so a program that pauses longer (a busy processor, a window redrawn)
+  // would lose bytes; a thread of its own keeps the chip drained into
+  // received_ from open to close, whatever the program does.
+  void StartReader() {
+    stopReader_ = false;
+    readerFailed_ = false;
+    received_.clear();
+    reader_ = std::thread([this] { DrainChip(); });
+  }
+
+  void StopReader() {
+    if (!reader_.joinable()) return;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stopReader_ = true;
+    }
+    reader_.join();
+  }
+
+  // Bulk-in transfers straight through libusb (libftdi1's own reads keep
+  // state that only one thread may touch): each packet of the chip begins
+  // with its two status bytes, which are dropped.
+  void DrainChip() {
+    const int packet = ctx_->max_packet_size > 2 ? ctx_->max_packet_size : 64;
+    std::vector<unsigned char> buffer(static_cast<size_t>(packet) * 64);
+    for (;;) {
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (stopReader_) return;
+      }
+      int got = 0;
+      // A short time-out, so that Close is not kept waiting.
+      const int r = libusb_bulk_transfer(ctx_->usb_dev, static_cast<unsigned char>(ctx_->out_ep),
+                                         buffer.data(), static_cast<int>(buffer.size()), &got, 100);
+      std::lock_guard<std::mutex> lock(mutex_);
+      for (int at = 0; at < got; at += packet)
+        for (int i = at + 2; i < std::min(got, at + packet); ++i)
+          received_.push_back(buffer[size_t(i)]);
+      if (r != 0 && r != LIBUSB_ERROR_TIMEOUT) {
+        // The chip is gone (unplugged) or refuses: every read from now on
+        // ends with what came before.
+        readerFailed_ = true;
+        arrived_.notify_all();
+        return;
+      }
+      if (got > 2) arrived_.notify_all();
+    }
+  }
+
   std::string serial_;
   ftdi_context* ctx_ = nullptr;
   uint32_t readTimeoutMs_ = 0;
+  std::thread reader_;
+  std::mutex mutex_;  // guards what follows, shared with the reader thread
+  std::condition_variable arrived_;
+  std::deque<unsigned char> received_;
+  bool stopReader_ = false;
+  bool readerFailed_ = false;
 };
 }  // namespace
 
@@ -179,6 +255,7 @@ std::vector<LinkFailure> ExplainFtdi(const std::string& description, const std::
     fail("libftdi1 cannot start libusb");
     return failures;
   }
+  ctx->module_detach_mode = AUTO_DETACH_REATACH_SIO_MODULE;  // as OpenEx: the driver comes back
   ftdi_device_list* list = nullptr;
   const int count = ftdi_usb_find_all(ctx, &list, 0, 0);
   bool matched = false;
@@ -249,7 +326,7 @@ LinkKind FtdiLink() {
       .argument = LinkKind::Argument::Serial,
       .available = FtdiBackendBuilt,
       .open = [](const std::string& argument) { return MakeFtdiDevice(LinkSerialOf(argument)); },
-      .autoOrder = 2,
+      .autoOrder = 3,
       .openUnit = [](const std::string&,
                      const std::string& serial) { return MakeFtdiDevice(serial); },
       .list = [](const std::string&,

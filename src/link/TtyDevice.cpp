@@ -202,22 +202,31 @@ class TtyDevice : public FtDevice {
     auto* p = static_cast<uint8_t*>(buffer);
     uint32_t done = 0;
     const uint64_t deadline = SteadyNowMs() + readTimeoutMs_;
+    // The port is gone (unplugged, or its driver let go of it): what came
+    // before is kept, and the read fails at once when nothing did.
+    auto ended = [&] {
+      if (read) *read = done;
+      return done ? FT_OK : FT_IO_ERROR;
+    };
+    bool hungUp = false;
     while (done < count) {
       ssize_t n = ::read(fd_, p + done, count - done);
       if (n > 0) {
         done += static_cast<uint32_t>(n);
         continue;
       }
-      if (n < 0 && errno != EINTR && errno != EAGAIN) break;
+      if (n < 0 && errno != EINTR && errno != EAGAIN) return ended();
+      // With VMIN and VTIME 0 a read answers 0 while no byte waits; after a
+      // hang-up it answers 0 for ever while poll reports POLLHUP (with
+      // POLLIN and POLLERR on a USB serial port that was unplugged).
+      if (hungUp) return ended();
       const uint64_t now = SteadyNowMs();
       if (now >= deadline) break;
       pollfd pfd{fd_, POLLIN, 0};
       int r = ::poll(&pfd, 1, static_cast<int>(deadline - now));
-      if (r < 0 && errno != EINTR) break;
-      if (r > 0 && (pfd.revents & (POLLERR | POLLHUP | POLLNVAL)) && !(pfd.revents & POLLIN)) {
-        if (read) *read = done;
-        return done ? FT_OK : FT_IO_ERROR;
-      }
+      if (r < 0 && errno != EINTR) return ended();
+      // The bytes still waiting at the port are read first, then the read ends.
+      if (r > 0 && (pfd.revents & (POLLERR | POLLHUP | POLLNVAL))) hungUp = true;
     }
     if (read) *read = done;
     return FT_OK;
@@ -285,14 +294,21 @@ std::vector<LinkFailure> ExplainTty(const std::string& path, const std::string& 
     }
     const int error = errno;
     if (error == EACCES) {
-      std::string team = "dialout";  // the group of the port's device file
+      // Joining the group of the port's device file helps only when that
+      // group may read and write it; root's group is no group to join. A
+      // node that no such group may open (crw------- root root, as the
+      // kernel makes it without a udev rule) needs the rule.
+      std::string fix = kUdevFix;
       struct stat st {};
-      if (::stat(p.c_str(), &st) == 0)
-        if (const struct group* g = ::getgrgid(st.st_gid)) team = g->gr_name;
-      failures.push_back({link, "permission denied on " + p,
-                          "add your user to the group " + team +
-                              ", which may open serial ports (sudo usermod -aG " + team +
-                              " $USER), and log in again; or " + kUdevFix});
+      constexpr mode_t kGroupRw = S_IRGRP | S_IWGRP;
+      if (::stat(p.c_str(), &st) == 0 && st.st_gid != 0 && (st.st_mode & kGroupRw) == kGroupRw)
+        if (const struct group* g = ::getgrgid(st.st_gid)) {
+          const std::string team = g->gr_name;
+          fix = "add your user to the group " + team +
+                ", which may open serial ports (sudo usermod -aG " + team +
+                " $USER), and log in again; or " + kUdevFix;
+        }
+      failures.push_back({link, "permission denied on " + p, fix});
     } else if (error == EBUSY) {
       failures.push_back({link, p + " is held by another program", "close the program that uses it"});
     } else {

@@ -20,7 +20,13 @@ LinkKind TtyLink() {
           .argument = LinkKind::Argument::Required,
           .available = [] { return true; },
           .open = [](const std::string& path) { return MakeTtyDevice(path); },
+#ifdef _WIN32
           .autoOrder = 3,
+#else
+          // First on Linux: the kernel's driver needs no detaching from the
+          // chip, and it keeps reading the chip while the program pauses.
+          .autoOrder = 1,
+#endif
           .autoArgument = "auto",
           .openUnit = [](const std::string& path,
                          const std::string& serial) { return MakeTtyDevice(path, serial); },

@@ -1,6 +1,6 @@
 // The emulated FT232R chip on its own: the divisor it decodes, the line
-// set-up the unit understands, the packets of its bulk-in endpoint and the
-// unplug after a number of bytes.
+// set-up the unit understands, the packets of its bulk-in endpoint (with the
+// overrun flag after a loss) and the unplug after a number of bytes.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -18,8 +18,10 @@ constexpr uint16_t kDivisor115200 = 26, kDivisor9600 = 312 | (1 << 14);
 constexpr uint16_t k8N1 = 8, k7E1 = 7 | (2 << 8);
 
 // Reads from the chip until at least count data bytes came or waitMs
-// passed; answers the data bytes without the status bytes.
-std::vector<uint8_t> ReadData(Chip& chip, size_t count, uint64_t waitMs = 2000) {
+// passed; answers the data bytes without the status bytes. overruns counts
+// the packets whose status bytes carry the overrun flag.
+std::vector<uint8_t> ReadData(Chip& chip, size_t count, uint64_t waitMs = 2000,
+                              int* overruns = nullptr) {
   std::vector<uint8_t> data;
   const uint64_t end = NowUs() + waitMs * 1000;
   while (data.size() < count && NowUs() < end && chip.plugged()) {
@@ -27,7 +29,11 @@ std::vector<uint8_t> ReadData(Chip& chip, size_t count, uint64_t waitMs = 2000) 
     const size_t n = chip.Read(packets, sizeof packets, 20000);
     for (size_t at = 0; at < n; at += kPacketSize) {
       EXPECT_EQ(packets[at], 0x31);
-      EXPECT_EQ(packets[at + 1], 0x60);
+      EXPECT_EQ(packets[at + 1] & ~0x02, 0x60);
+      if (packets[at + 1] & 0x02) {
+        if (overruns) ++*overruns;
+        EXPECT_EQ(data.size(), 0u) << "the flag comes with the first packet after the loss";
+      }
       for (size_t i = at + 2; i < std::min(n, at + kPacketSize); ++i) data.push_back(packets[i]);
     }
   }
@@ -131,13 +137,16 @@ TEST(UsbEmuChip, BufferOverrunsOnlyWhenLimited) {
     const uint8_t read = '#';
     chip.Write(&read, 1);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));  // over 1000 bytes' time
-    std::vector<uint8_t> data = ReadData(chip, 1);
+    int overruns = 0;
+    std::vector<uint8_t> data = ReadData(chip, 1, 2000, &overruns);
     if (limit) {
       EXPECT_EQ(data.size(), limit);
       EXPECT_GT(chip.overrunBytes(), 0u);
+      EXPECT_EQ(overruns, 1);  // the chip tells the loss once
     } else {
       EXPECT_GT(data.size(), kChipRxBuffer);
       EXPECT_EQ(chip.overrunBytes(), 0u);
+      EXPECT_EQ(overruns, 0);
     }
   }
 }

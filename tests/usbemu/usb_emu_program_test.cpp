@@ -162,6 +162,33 @@ TEST_P(UsbEmuLink, FaultsOfTheBench) {
   }
 }
 
+// The kernel's serial driver is bound to the chip (its port exists) before
+// a run through the link and again after it, whether the run found the unit
+// or failed: a program that holds the port keeps it, and tty:auto finds it.
+TEST_P(UsbEmuLink, KernelDriverComesBackAfterTheRun) {
+  if (std::string(GetParam()).find("d2xx") != std::string::npos) GTEST_SKIP() << "no libusb";
+  const std::string driver = temp.Path("ttyUSB0-bound");
+  const std::string out = temp.Path("out.VI10");
+  const struct {
+    const char* what;
+    std::string extra;
+    std::string args;
+    int status;
+  } cases[] = {
+      {"info", "", "info", 0},
+      {"read", "", "read -o '" + out + "'", 0},
+      {"list", "", "list", 0},
+      {"unit sends a wrong check value", ",bad-check=main", "read -o '" + out + "'", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(driver).put('\n');
+    Result r = Program(Through(GetParam(), "serial=A1,kernel-driver=" + driver + c.extra), c.args);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_TRUE(fs::exists(driver)) << "the kernel's driver was left detached";
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Links, UsbEmuLink, ::testing::Values("ftdi", "d2xx", "auto", "auto-d2xx"),
                          [](const auto& info) {
                            std::string name = info.param;

@@ -48,6 +48,7 @@ enum Request : uint8_t {
 constexpr uint8_t kVendorOut = 0x40, kVendorIn = 0xC0;
 // Modem status: CTS and DSR up; line status: transmitter empty.
 constexpr uint8_t kStatus0 = 0x31, kStatus1 = 0x60;
+constexpr uint8_t kOverrun = 0x02;  // line status: a byte was lost to a full buffer
 constexpr size_t kPayload = kPacketSize - 2;
 
 // The simulated unit behind the chip. Its memories come from the state file
@@ -197,6 +198,8 @@ bool ParseChip(const std::string& text, ChipOptions& chip, std::string& error) {
         error = "bad chip option: " + item;
         return false;
       }
+    } else if (key == "kernel-driver" && !value.empty()) {
+      chip.driverPath = value;
     } else if (item == "held") {
       chip.held = true;
     } else if (item == "no-access") {
@@ -388,10 +391,12 @@ void Chip::Pump(uint64_t nowUs) {
       continue;
     }
     // A chip whose buffer is full loses what comes (no flow control).
-    if (options_.rxBuffer == 0 || rx_.size() < options_.rxBuffer)
+    if (options_.rxBuffer == 0 || rx_.size() < options_.rxBuffer + hostRoom_) {
       rx_.push_back(*next);
-    else
+    } else {
       ++overrun_;
+      overrunFlag_ = true;
+    }
   }
 }
 
@@ -419,7 +424,8 @@ size_t Chip::Read(uint8_t* out, size_t length, uint64_t maxWaitUs) {
   size_t filled = 0, moved = 0;
   do {
     out[filled++] = kStatus0;
-    out[filled++] = kStatus1;
+    out[filled++] = overrunFlag_ ? kStatus1 | kOverrun : kStatus1;
+    overrunFlag_ = false;
     for (size_t i = 0; i < kPayload && filled < length && !rx_.empty() && moved < allowance; ++i) {
       out[filled++] = rx_.front().value;
       rx_.pop_front();
@@ -428,6 +434,11 @@ size_t Chip::Read(uint8_t* out, size_t length, uint64_t maxWaitUs) {
   } while (filled + 2 < length && filled % kPacketSize == 0 && !rx_.empty() && moved < allowance);
   bench_.Moved(moved);
   return filled;
+}
+
+bool Chip::InReady(uint64_t sinceUs, uint64_t nowUs) {
+  Pump(nowUs);
+  return Deliverable(nowUs) || (rx_.empty() && nowUs >= sinceUs + latencyMs_ * 1000ull);
 }
 
 void Chip::Purge(bool rx, bool) {

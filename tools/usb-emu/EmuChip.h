@@ -38,12 +38,18 @@ struct ChipOptions {
   // at 115200 baud overruns. 0 (the default) loses nothing, so that a test
   // on a busy machine does not fail by chance.
   size_t rxBuffer = 0;
+  // The kernel's serial driver (ftdi_sio) is bound to the chip while this
+  // file exists, as /dev/ttyUSB0 exists while it is: a program that claims
+  // the chip must detach the driver first, and may attach it again.
+  // Empty: no driver is bound, and none can be.
+  std::string driverPath;
 };
 
 // Parses the text of ZU10_USB_EMU: chips separated by ';', each a
 // comma-separated list of serial=, product=, manufacturer=, uart=PATH,
-// rx-buffer=N, held, no-access and the simulated unit's options. A chip without a serial number gets "EMU" and its
-// position (from 1). False, with a message in error, for an item not understood.
+// rx-buffer=N, kernel-driver=PATH, held, no-access and the simulated unit's
+// options. A chip without a serial number gets "EMU" and its position (from
+// 1). False, with a message in error, for an item not understood.
 bool ParseChips(const std::string& text, std::vector<ChipOptions>& chips, std::string& error);
 
 // How the chip's UART is set up by the program.
@@ -118,8 +124,19 @@ class Chip {
   // Bulk in: waits as the chip does (until 62 bytes are held, the event
   // character came, or the latency timer ran out), at most maxWaitUs, then
   // fills out in 64-byte packets, each beginning with the two modem status
-  // bytes. Answers the bytes filled: at least the two status bytes.
+  // bytes; the first packet after a byte was lost to a full buffer has the
+  // overrun flag (0x02) in its second status byte, as a real FT232R's does.
+  // Answers the bytes filled: at least the two status bytes.
   size_t Read(uint8_t* out, size_t length, uint64_t maxWaitUs);
+  // True when a bulk-in request made at sinceUs is answered now: the chip
+  // holds a packet's worth or the event character, or its latency timer ran
+  // out. A Read with no wait then gives what the chip answers.
+  bool InReady(uint64_t sinceUs, uint64_t nowUs);
+  // The data bytes that the host's waiting bulk-in requests hold room for:
+  // a real chip hands its bytes to a waiting request as they come, so these
+  // count beside its buffer (a server that answers requests late, such as
+  // the USB/IP one, tells it here).
+  void SetHostRoom(size_t bytes) { hostRoom_ = bytes; }
   // Empties the chip's buffer toward the host (rx) or toward the line (tx).
   void Purge(bool rx, bool tx);
 
@@ -147,6 +164,8 @@ class Chip {
   uint64_t txFreeUs_ = 0;  // when the line is free for the next byte out
   uint64_t refused_ = 0;
   uint64_t overrun_ = 0;
+  size_t hostRoom_ = 0;
+  bool overrunFlag_ = false;     // a byte was lost since the last packet to the host
   std::deque<FarEnd::Byte> rx_;  // bytes held for the host, with their arrival
 };
 

@@ -6,11 +6,15 @@
 // transfer calls with their event handling.
 #include <libusb.h>
 #include <sys/time.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <thread>
 #include <vector>
 
 #include "EmuChip.h"
@@ -31,6 +35,8 @@ struct libusb_device {
 struct libusb_device_handle {
   libusb_device* device;
   bool claimed;
+  bool autoDetach = false;  // claim detaches the kernel's driver, release attaches it again
+  bool reattach = false;    // this handle's claim detached it
 };
 
 namespace {
@@ -44,6 +50,21 @@ enum StringIndex : uint8_t { kManufacturer = 1, kProduct = 2, kSerial = 3 };
 libusb_context* DefaultContext() {
   static libusb_context context;
   return &context;
+}
+
+// The kernel's serial driver on a chip: bound while the chip's driver file
+// exists (see ChipOptions::driverPath).
+bool DriverBound(const Chip& chip) {
+  const std::string& path = chip.options().driverPath;
+  return !path.empty() && ::access(path.c_str(), F_OK) == 0;
+}
+
+bool SetDriverBound(const Chip& chip, bool bound) {
+  const std::string& path = chip.options().driverPath;
+  if (path.empty()) return false;
+  if (!bound) return ::unlink(path.c_str()) == 0;
+  FILE* file = std::fopen(path.c_str(), "w");
+  return file && std::fclose(file) == 0;
 }
 
 libusb_device* NewDevice(Chip* chip, uint8_t address) {
@@ -247,18 +268,31 @@ EXPORT int libusb_get_string_descriptor_ascii(libusb_device_handle* handle, uint
 }
 
 EXPORT int libusb_kernel_driver_active(libusb_device_handle* handle, int) {
-  return handle->device->chip->plugged() ? 0 : LIBUSB_ERROR_NO_DEVICE;
+  Guard guard(Bench::Lock());
+  const Chip& chip = *handle->device->chip;
+  if (!chip.plugged()) return LIBUSB_ERROR_NO_DEVICE;
+  return DriverBound(chip) ? 1 : 0;
 }
 
 EXPORT int libusb_detach_kernel_driver(libusb_device_handle* handle, int) {
-  return handle->device->chip->plugged() ? LIBUSB_ERROR_NOT_FOUND : LIBUSB_ERROR_NO_DEVICE;
+  Guard guard(Bench::Lock());
+  const Chip& chip = *handle->device->chip;
+  if (!chip.plugged()) return LIBUSB_ERROR_NO_DEVICE;
+  if (!DriverBound(chip)) return LIBUSB_ERROR_NOT_FOUND;
+  return SetDriverBound(chip, false) ? LIBUSB_SUCCESS : LIBUSB_ERROR_OTHER;
 }
 
 EXPORT int libusb_attach_kernel_driver(libusb_device_handle* handle, int) {
-  return handle->device->chip->plugged() ? LIBUSB_ERROR_NOT_FOUND : LIBUSB_ERROR_NO_DEVICE;
+  Guard guard(Bench::Lock());
+  const Chip& chip = *handle->device->chip;
+  if (!chip.plugged()) return LIBUSB_ERROR_NO_DEVICE;
+  if (chip.options().driverPath.empty()) return LIBUSB_ERROR_NOT_FOUND;
+  if (handle->claimed || DriverBound(chip)) return LIBUSB_ERROR_BUSY;
+  return SetDriverBound(chip, true) ? LIBUSB_SUCCESS : LIBUSB_ERROR_OTHER;
 }
 
-EXPORT int libusb_set_auto_detach_kernel_driver(libusb_device_handle*, int) {
+EXPORT int libusb_set_auto_detach_kernel_driver(libusb_device_handle* handle, int enable) {
+  handle->autoDetach = enable != 0;
   return LIBUSB_SUCCESS;
 }
 
@@ -279,6 +313,12 @@ EXPORT int libusb_claim_interface(libusb_device_handle* handle, int interface) {
   if (!chip.plugged()) return LIBUSB_ERROR_NO_DEVICE;
   if (interface != 0) return LIBUSB_ERROR_NOT_FOUND;
   if (handle->claimed) return LIBUSB_SUCCESS;
+  // The kernel's driver holds the interface until it is detached.
+  if (DriverBound(chip)) {
+    if (!handle->autoDetach) return LIBUSB_ERROR_BUSY;
+    if (!SetDriverBound(chip, false)) return LIBUSB_ERROR_OTHER;
+    handle->reattach = true;
+  }
   if (!chip.Claim()) return LIBUSB_ERROR_BUSY;
   handle->claimed = true;
   return LIBUSB_SUCCESS;
@@ -289,6 +329,9 @@ EXPORT int libusb_release_interface(libusb_device_handle* handle, int interface)
   if (interface != 0 || !handle->claimed) return LIBUSB_ERROR_NOT_FOUND;
   handle->device->chip->Release();
   handle->claimed = false;
+  if (handle->reattach && handle->device->chip->plugged())
+    SetDriverBound(*handle->device->chip, true);
+  handle->reattach = false;
   return handle->device->chip->plugged() ? LIBUSB_SUCCESS : LIBUSB_ERROR_NO_DEVICE;
 }
 
@@ -305,6 +348,22 @@ EXPORT int libusb_control_transfer(libusb_device_handle* handle, uint8_t request
 EXPORT int libusb_bulk_transfer(libusb_device_handle* handle, unsigned char endpoint,
                                 unsigned char* data, int length, int* transferred,
                                 unsigned int timeout) {
+  // A read waits for the chip's answer without holding the bench, so that a
+  // program may write, or set the line, from another thread meanwhile.
+  if (handle && endpoint == kEndpointIn) {
+    const uint64_t start = zu10::usbemu::NowUs();
+    const uint64_t giveUp = start + (timeout == 0 ? kDefaultWaitMs : timeout) * 1000ull;
+    for (;;) {
+      {
+        Guard guard(Bench::Lock());
+        const uint64_t now = zu10::usbemu::NowUs();
+        Chip& chip = *handle->device->chip;
+        if (!chip.plugged() || !handle->claimed || now >= giveUp || chip.InReady(start, now))
+          return Bulk(handle, endpoint, data, length, transferred, 1);  // answers at once
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+  }
   Guard guard(Bench::Lock());
   return Bulk(handle, endpoint, data, length, transferred, timeout);
 }
