@@ -5,12 +5,7 @@
 #include <ftdi.h>
 #include <libusb.h>
 
-#include <algorithm>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
 #include <thread>
-#include <vector>
 #endif
 
 namespace zu10 {
@@ -71,7 +66,6 @@ class FtdiDevice : public FtDevice {
     // whatever it held from before this open is not an answer. It is never
     // emptied before a command; an answer is whatever arrives next.
     ftdi_tcioflush(ctx_);
-    StartReader();
     return FT_OK;
   }
 
@@ -119,39 +113,30 @@ class FtdiDevice : public FtDevice {
     return FT_OK;
   }
 
-  // Takes what the reader thread has drained from the chip, waiting up to
-  // the read time-out for the rest; fails at once when the chip is gone and
-  // nothing was read.
+  // libftdi answers at once with what the chip holds; wait up to the read
+  // time-out by asking again.
   FT_STATUS Read(void* buffer, uint32_t count, uint32_t* read) override {
     if (read) *read = 0;
     if (!ctx_) return FT_INVALID_HANDLE;
     auto* p = static_cast<unsigned char*>(buffer);
     uint32_t done = 0;
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(readTimeoutMs_);
-    std::unique_lock<std::mutex> lock(mutex_);
+    const uint64_t deadline = SteadyNowMs() + readTimeoutMs_;
     for (;;) {
-      while (done < count && !received_.empty()) {
-        p[done++] = received_.front();
-        received_.pop_front();
+      int n = ftdi_read_data(ctx_, p + done, static_cast<int>(count - done));
+      if (n < 0) {
+        if (read) *read = done;
+        return done ? FT_OK : FT_IO_ERROR;
       }
-      if (done >= count || readerFailed_) break;
-      if (arrived_.wait_until(lock, deadline) == std::cv_status::timeout) {
-        // What came in the last moment still counts.
-        while (done < count && !received_.empty()) {
-          p[done++] = received_.front();
-          received_.pop_front();
-        }
-        break;
-      }
+      done += static_cast<uint32_t>(n);
+      if (done >= count || SteadyNowMs() >= deadline) break;
+      if (n == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     if (read) *read = done;
-    return done < count && readerFailed_ && done == 0 ? FT_IO_ERROR : FT_OK;
+    return FT_OK;
   }
 
   FT_STATUS Close() override {
     if (!ctx_) return FT_INVALID_HANDLE;
-    StopReader();
     ftdi_usb_close(ctx_);
     ftdi_free(ctx_);
     ctx_ = nullptr;
@@ -161,66 +146,9 @@ class FtdiDevice : public FtDevice {
   uint64_t NowMs() override { return SteadyNowMs(); }
 
  private:
-  // The chip holds 256 bytes for the host, 22 ms of the unit's bytes at
-  // 115200 baud, and loses what comes after. libftdi1 reads only when asked,
-  // so a program that pauses longer (a busy processor, a window redrawn)
-  // would lose bytes; a thread of its own keeps the chip drained into
-  // received_ from open to close, whatever the program does.
-  void StartReader() {
-    stopReader_ = false;
-    readerFailed_ = false;
-    received_.clear();
-    reader_ = std::thread([this] { DrainChip(); });
-  }
-
-  void StopReader() {
-    if (!reader_.joinable()) return;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      stopReader_ = true;
-    }
-    reader_.join();
-  }
-
-  // Bulk-in transfers straight through libusb (libftdi1's own reads keep
-  // state that only one thread may touch): each packet of the chip begins
-  // with its two status bytes, which are dropped.
-  void DrainChip() {
-    const int packet = ctx_->max_packet_size > 2 ? ctx_->max_packet_size : 64;
-    std::vector<unsigned char> buffer(static_cast<size_t>(packet) * 64);
-    for (;;) {
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (stopReader_) return;
-      }
-      int got = 0;
-      // A short time-out, so that Close is not kept waiting.
-      const int r = libusb_bulk_transfer(ctx_->usb_dev, static_cast<unsigned char>(ctx_->out_ep),
-                                         buffer.data(), static_cast<int>(buffer.size()), &got, 100);
-      std::lock_guard<std::mutex> lock(mutex_);
-      for (int at = 0; at < got; at += packet)
-        for (int i = at + 2; i < std::min(got, at + packet); ++i)
-          received_.push_back(buffer[size_t(i)]);
-      if (r != 0 && r != LIBUSB_ERROR_TIMEOUT) {
-        // The chip is gone (unplugged) or refuses: every read from now on
-        // ends with what came before.
-        readerFailed_ = true;
-        arrived_.notify_all();
-        return;
-      }
-      if (got > 2) arrived_.notify_all();
-    }
-  }
-
   std::string serial_;
   ftdi_context* ctx_ = nullptr;
   uint32_t readTimeoutMs_ = 0;
-  std::thread reader_;
-  std::mutex mutex_;  // guards what follows, shared with the reader thread
-  std::condition_variable arrived_;
-  std::deque<unsigned char> received_;
-  bool stopReader_ = false;
-  bool readerFailed_ = false;
 };
 }  // namespace
 
