@@ -59,12 +59,12 @@ TEST_F(UsbEmuUnits, EachLinkListsTheUnitsItSees) {
   EXPECT_EQ(Links(ListUnits("tty:auto")),
             (std::vector<std::string>{"tty:" + dev + "ttyUSB1 A1 " + dev + "ttyUSB1",
                                       "tty:" + dev + "ttyUSB2 T9 " + dev + "ttyUSB2"}));
-  // auto: the vendor library first; A1's serial port is the same chip.
+  // auto: the kernel's serial ports first; A1 through the vendor library is
+  // the same chip as the first port, and is not listed again.
   std::vector<std::string> all = Links(ListUnits("auto"));
-  ASSERT_GE(all.size(), 3u);
-  EXPECT_EQ(all[0], "d2xx:serial=A1 A1 location 0x1002");
-  EXPECT_EQ(all[1], "d2xx:serial=B2 B2 location 0x1003");
-  EXPECT_EQ(all.back(), "tty:" + dev + "ttyUSB2 T9 " + dev + "ttyUSB2");
+  EXPECT_EQ(all, (std::vector<std::string>{"tty:" + dev + "ttyUSB1 A1 " + dev + "ttyUSB1",
+                                           "tty:" + dev + "ttyUSB2 T9 " + dev + "ttyUSB2",
+                                           "d2xx:serial=B2 B2 location 0x1003"}));
   EXPECT_EQ(Links(ListUnits("auto:serial=B2")),
             (std::vector<std::string>{"d2xx:serial=B2 B2 location 0x1003"}));
 }
