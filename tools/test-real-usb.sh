@@ -240,7 +240,9 @@ for link in ftdi:serial=B2 auto:serial=B2 ftdi:serial=A1; do
     want $n $s '[ $rc = 0 ] && first | grep -q "^$model "' "rc=$rc $(first)"; fi
 done
 n=two-chips-list; if ! skip $n; then s=$(up); run list
-  want $n $s '[ $rc = 0 ] && [ $(echo "$out" | grep -c "serial=") -ge 2 ]' "$(echo "$out" | grep -c serial=) ftdi units"; fi
+  # Each chip once, by its serial number, whichever link reaches it first.
+  want $n $s '[ $rc = 0 ] && [ $(echo "$out" | grep -cE "[[:space:]](A1|B2)[[:space:]]") = 2 ]' \
+    "$(echo "$out" | grep -cE "[[:space:]](A1|B2)[[:space:]]") units: $(echo "$out" | cut -f1 | tr '\n' ' ')"; fi
 unplug 1 B2
 
 # Unplugged during a read and during a write: the run fails at once.
