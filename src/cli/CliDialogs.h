@@ -21,7 +21,4 @@ class CliDialogs : public ScriptedDialogs {
   void Choose(const std::string& path) { files.assign(1, path); }
 };
 
-// A box's text on one line: line breaks become single blanks, outer blanks go.
-std::string OneLine(const std::string& text);
-
 }  // namespace zu10::cli

@@ -9,12 +9,14 @@
 #include "cli/Checks.h"
 #include "cli/CliDialogs.h"
 #include "cli/Progress.h"
-#include "cli/Session.h"
 #include "cli/Zu10.h"
 #include "codec/UnitModels.h"
+#include "services/ConfigFiles.h"
 #include "services/UnitService.h"
 
 namespace zu10::cli {
+
+class Session;  // cli/Session.h: a window for the file commands
 
 // The options that several commands share.
 struct Options {
@@ -27,17 +29,14 @@ struct Options {
 
 // A unit reached through the unit services: its link, and what identifying
 // it found when it was connected. The log marks where the unit's session
-// begins and ends with the lines that a window's start and end write: the
-// window's own when one is kept with the link (a window with no unit, that
-// only judges which values of memories it can show), else the link's.
+// begins and ends with the lines that a window's start and end write.
 class UnitLink {
  public:
-  UnitLink(std::unique_ptr<FtDevice> device, std::unique_ptr<Session> window);
+  explicit UnitLink(std::unique_ptr<FtDevice> device);
   ~UnitLink();
   UnitLink(const UnitLink&) = delete;
   UnitLink& operator=(const UnitLink&) = delete;
 
-  std::unique_ptr<Session> window;  // null unless asked for
   FTDI usb;
   UnitService service{usb};
   UnitIdentity identity;  // set by a connection that succeeded
@@ -59,8 +58,7 @@ class Context {
   const std::string& link() const { return link_; }
   // The unit services over the run's link (stopped by Ctrl-C as a transfer
   // allows), or over another link: one unit of several that a list found.
-  // withWindow: keep a window with no unit beside it (UnitLink).
-  std::unique_ptr<UnitLink> Unit(bool withWindow = false);
+  std::unique_ptr<UnitLink> Unit();
   std::unique_ptr<UnitLink> UnitOn(const std::string& link);
   // The progress of the unit services' transfers, on standard error.
   TransferProgress TransferShown();
@@ -80,8 +78,9 @@ class Context {
   int UnitFailure(const CommandOutcome& outcome, const LinkOutcome& link = {});
   // Tells a failed file command, naming the file, and answers 1.
   int FileFailure(const CommandOutcome& outcome, const std::string& path);
-  // Tells what the window warned about while a command that succeeded ran.
-  void Warnings(const Session& s, const std::string& subject);
+  // Tells what opening a configuration file warned about, in the tool's own
+  // words, naming the subject (the file).
+  void Warnings(const std::vector<FileWarning>& warnings, const std::string& subject);
 
   // Writes text to standard output and makes sure it got there; false after
   // telling why not.

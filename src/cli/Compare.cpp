@@ -24,26 +24,6 @@ const StoredField* SettingOwner(const std::vector<StoredField>& fields, int at, 
 
 }  // namespace
 
-std::vector<std::string> UnshowableSettings(frmMain& form) {
-  // A four-byte value is out of range when its top byte has the high bit.
-  std::vector<StoredField> fields = EEpromFields(form.OldEEpromLayout);
-  std::stable_sort(fields.begin(), fields.end(),
-                   [](const StoredField& a, const StoredField& b) { return a.offset < b.offset; });
-  std::vector<std::string> names;
-  for (const StoredField& f : fields) {
-    if (f.setting.empty() || f.width != 4) continue;
-    if (form.EEpromImage[static_cast<std::size_t>(f.offset + 3)] >= 0x80) names.push_back(f.Key());
-  }
-  return names;
-}
-
-std::string UnshowableText(frmMain& form, std::size_t errors) {
-  std::string names;
-  for (const std::string& n : UnshowableSettings(form)) names += (names.empty() ? "" : ", ") + n;
-  return std::to_string(errors) + " values cannot be shown as stored" +
-         (names.empty() ? std::string() : ": " + names);
-}
-
 Comparison Compare(frmMain& a, frmMain& b) {
   Comparison c;
   const std::vector<Item> left = Describe(a), right = Describe(b);

@@ -39,11 +39,4 @@ Comparison Compare(frmMain& a, frmMain& b);
 
 nlohmann::ordered_json ComparisonJson(const Comparison& c);
 
-// The settings whose stored values the window cannot show (a four-byte value
-// out of range, as from a garbled block), by show's keys, in the order of
-// their bytes. The window is not changed.
-std::vector<std::string> UnshowableSettings(frmMain& form);
-// The warning about them: "N values cannot be shown as stored: names".
-std::string UnshowableText(frmMain& form, std::size_t errors);
-
 }  // namespace zu10::cli

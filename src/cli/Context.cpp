@@ -8,12 +8,14 @@
 
 #include "cli/Commands.h"
 #include "cli/Interrupt.h"
+#include "cli/Session.h"
 #include "cli/TextOut.h"
+#include "cli/WarningText.h"
 #include "errors/ErrorReporter.h"
 #include "files/ConfigFile.h"
+#include "link/LinkTable.h"
 #include "ports/SystemFile.h"
 #include "ports/SystemText.h"
-#include "link/LinkTable.h"
 
 namespace zu10::cli {
 
@@ -24,27 +26,24 @@ Context::~Context() {
 }
 
 std::unique_ptr<Session> Context::FileSession() {
-  return std::make_unique<Session>(dialogs, env.clock, env.makeDevice(NoUnitLinkSetting()), env.err);
+  return std::make_unique<Session>(dialogs, env.clock, env.makeDevice(NoUnitLinkSetting()),
+                                   env.err);
 }
 
-UnitLink::UnitLink(std::unique_ptr<FtDevice> device, std::unique_ptr<Session> window)
-    : window(std::move(window)), usb(std::move(device)) {
-  if (!this->window) Reporter().log("+++ Program started");
+UnitLink::UnitLink(std::unique_ptr<FtDevice> device) : usb(std::move(device)) {
+  Reporter().log("+++ Program started");
 }
 
 UnitLink::~UnitLink() {
-  if (!window) Reporter().log("+++ Program finished");
+  Reporter().log("+++ Program finished");
 }
 
-std::unique_ptr<UnitLink> Context::Unit(bool withWindow) {
-  std::unique_ptr<Session> window;
-  if (withWindow)
-    window = std::make_unique<Session>(dialogs, env.clock, MakeDevice(NoUnitLinkSetting()), env.err);
-  return std::make_unique<UnitLink>(Interruptible(env.makeDevice(link_)), std::move(window));
+std::unique_ptr<UnitLink> Context::Unit() {
+  return std::make_unique<UnitLink>(Interruptible(env.makeDevice(link_)));
 }
 
 std::unique_ptr<UnitLink> Context::UnitOn(const std::string& link) {
-  return std::make_unique<UnitLink>(env.makeDevice(link), nullptr);
+  return std::make_unique<UnitLink>(env.makeDevice(link));
 }
 
 TransferProgress Context::TransferShown() {
@@ -111,8 +110,17 @@ int Context::FileFailure(const CommandOutcome& o, const std::string& path) {
   return kFailure;
 }
 
-void Context::Warnings(const Session& s, const std::string& subject) {
-  for (const auto& box : s.boxes) Say("warning: " + subject + ": " + OneLine(box.text));
+void Context::Warnings(const std::vector<FileWarning>& warnings, const std::string& subject) {
+  for (const FileWarning& w : warnings) {
+    switch (w.kind) {
+      case FileWarningKind::UnreadValues:
+        Say("warning: " + subject + ": " + UnreadText(w.unread));
+        break;
+      case FileWarningKind::UnshowableValues:
+        Say("warning: " + subject + ": " + UnshowableText(w.values, w.errors));
+        break;
+    }
+  }
 }
 
 bool Context::Emit(const std::string& text) {

@@ -6,6 +6,7 @@
 #include "cli/Commands.h"
 #include "cli/Compare.h"
 #include "cli/Edits.h"
+#include "cli/Session.h"
 #include "cli/SettingsView.h"
 #include "cli/TextOut.h"
 #include "codec/KeepStored.h"
@@ -29,12 +30,10 @@ std::unique_ptr<Session> Opened(Context& c, const std::string& file, const UnitM
     c.FileFailure(opened, file);
     return nullptr;
   }
-  c.Warnings(*s, name);
-  if (!opened.done()) {
-    // Errors while the loaded file was interpreted: the values concerned show
-    // as the window could make them out; the rest is the file's.
-    c.Say("warning: " + name + ": " + UnshowableText(s->form(), s->reports.size()));
-  }
+  // Errors while the loaded file was interpreted (opened, failed with an
+  // error) are among the warnings: the values concerned show as the window
+  // could make them out; the rest is the file's.
+  c.Warnings(s->form().FileWarnings, name);
   return s;
 }
 

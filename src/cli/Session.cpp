@@ -16,39 +16,25 @@ Session::~Session() {
   if (started_) form_->Form_Unload();
 }
 
-CommandOutcome Session::Run(const std::function<CommandOutcome()>& command) {
-  const std::size_t boxesBefore = dialogs_.boxes.size();
-  const std::size_t reportsBefore = Reporter().reports().size();
-  CommandOutcome outcome = command();
-  boxes.assign(dialogs_.boxes.begin() + static_cast<std::ptrdiff_t>(boxesBefore),
-               dialogs_.boxes.end());
-  const auto& all = Reporter().reports();
-  reports.assign(all.begin() + static_cast<std::ptrdiff_t>(reportsBefore), all.end());
-  return outcome;
-}
-
 bool Session::Prepare(const std::function<void()>& action) {
-  return Run([&] {
-           CommandScope scope;
-           action();
-           return scope.Finish(CommandOutcome::Done());
-         })
-      .done();
+  CommandScope scope;
+  action();
+  return scope.Finish(CommandOutcome::Done()).done();
 }
 
 CommandOutcome Session::Open(const std::string& path) {
   dialogs_.Choose(path);
-  return Run([this] { return form_->DoOpen(); });
+  return form_->DoOpen();
 }
 
 CommandOutcome Session::SaveAs(const std::string& path) {
   dialogs_.Choose(path);
-  return Run([this] { return form_->DoSaveAs(); });
+  return form_->DoSaveAs();
 }
 
 CommandOutcome Session::Report(const std::string& path) {
   dialogs_.Choose(path);
-  return Run([this] { return form_->DoReport(); });
+  return form_->DoReport();
 }
 
 bool Session::ChooseModel(UnitType model) {

@@ -1,7 +1,8 @@
 // One run of the main window without a user and without a unit: the command
 // line's way of running the window's file commands (the unit commands use
-// the unit services), each returning what it came to. What the window shows
-// or reports meanwhile is kept for the caller, not printed.
+// the unit services), each returning what it came to. The boxes the window
+// shows meanwhile are answered and not printed: a command tells what it came
+// to, and what it warns about, from what the window returns.
 #pragma once
 
 #include <functional>
@@ -37,12 +38,7 @@ class Session {
   bool ChooseModel(UnitType model);                // the model option buttons
   bool ChooseLayout(bool old);                     // the EEPROM layout, as identification sets it
 
-  // What the window showed and reported while the last command ran.
-  std::vector<ScriptedDialogs::Box> boxes;
-  std::vector<ErrorReporter::Report> reports;
-
  private:
-  CommandOutcome Run(const std::function<CommandOutcome()>& command);
   bool Prepare(const std::function<void()>& action);
 
   CliDialogs& dialogs_;

@@ -8,13 +8,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Version.h"
 #include "cli/Commands.h"
-#include "cli/Compare.h"
 #include "cli/Interrupt.h"
 #include "cli/TextOut.h"
+#include "cli/WarningText.h"
 #include "codec/EEpromLayout.h"
-#include "codec/StoreLayout.h"
+#include "codec/UnshowableValues.h"
 #include "errors/ErrorReporter.h"
 #include "files/ConfigFile.h"
 #include "files/TextFile.h"
@@ -41,10 +40,9 @@ void WarnOfSeveralUnits(Context& c) {
 }
 
 // A connected unit, or null after the failure has been told.
-std::unique_ptr<UnitLink> Connected(Context& c, int& status, bool withWindow = false) {
-  auto u = c.Unit(withWindow);
+std::unique_ptr<UnitLink> Connected(Context& c, int& status) {
+  auto u = c.Unit();
   status = kFailure;
-  if (u->window && !u->window->started()) return nullptr;
   WarnOfSeveralUnits(c);
   const ConnectResult connected = u->service.Connect();
   if (connected.outcome.done()) {
@@ -71,22 +69,16 @@ bool FileFitsUnit(Context& c, const UnitLink& u, const std::string& file, const 
   return false;
 }
 
-// What the window makes of the memories: a warning for every value it cannot
-// show (the memories are kept exactly as they are all the same). The window
-// has no unit: it only interprets.
-void WarnAboutValues(Context& c, UnitLink& u, const std::string& subject, const EEprom& eeprom,
-                     const Store& store) {
-  Session& s = *u.window;
-  // The window takes the unit's layout and model as identification sets them.
-  if (!s.ChooseLayout(u.identity.oldLayout) || !s.ChooseModel(u.identity.model->type)) return;
-  frmMain& f = s.form();
-  const std::size_t before = Reporter().reports().size();
-  std::copy_n(eeprom.begin(), kEEpromSize, f.EEpromImage.begin());
-  std::copy_n(store.begin(), kStoreSize, f.StoreImage.begin());
-  if (InterpretEEprom(f)) InterpretStore(f);
-  const std::size_t errors = Reporter().reports().size() - before;
-  if (errors == 0) return;
-  c.Say("warning: " + subject + ": " + UnshowableText(f, errors) +
+// A warning for every stored value that interpreting the memories reports
+// as an error (the memories are kept exactly as they are all the same). The
+// values are found from the main image by its layout table; under the wire
+// trace the image is logged as interpreting it logs it.
+void WarnAboutValues(Context& c, const UnitLink& u, const std::string& subject,
+                     const EEprom& eeprom) {
+  if (u.usb.WireTrace) TraceEEprom(eeprom);
+  const std::vector<UnshowableValue> values = UnshowableValues(eeprom);
+  if (values.empty()) return;
+  c.Say("warning: " + subject + ": " + UnshowableText(values, values.size()) +
         "; the memories are kept byte for byte");
 }
 
@@ -99,24 +91,18 @@ std::optional<ConfigContent> Contents(Context& c, const std::string& file,
   return std::nullopt;
 }
 
-// The line that names the program in a configuration file.
-std::string ProgramVersion() {
-  return std::string(kTitle) + " Version: " + std::to_string(kVersionMajor) + "." +
-         std::to_string(kVersionMinor) + "." + std::to_string(kVersionRevision);
-}
-
 // Saves memories with their identification lines, byte for byte: to the
 // file (an existing configuration file keeps its other sections) or to
 // standard output.
 int SaveContents(Context& c, const ConfigContent& content, const std::string& out) {
   if (out != "-") {
-    const SaveResult saved = SaveConfiguration(out, ProgramVersion(), content);
+    const SaveResult saved = SaveConfiguration(out, ProgramLine(), content);
     if (saved.outcome.done()) return kSuccess;
     return c.Refuse({kFailure, out + ": not written: " + saved.fault.description});
   }
   try {
     IniFile ini;
-    PutConfiguration(ini, ProgramVersion(), content);
+    PutConfiguration(ini, ProgramLine(), content);
     return c.Emit(ini.Serialise()) ? kSuccess : kFailure;
   } catch (const std::exception& e) {
     return c.Refuse({kFailure, out + ": not written: " + std::string(e.what())});
@@ -126,7 +112,7 @@ int SaveContents(Context& c, const ConfigContent& content, const std::string& ou
 // Checks the file and its model, connects, checks the file against the unit
 // and loads its memories.
 std::unique_ptr<UnitLink> ConnectedWithFile(Context& c, const std::string& file, int& status,
-                                            ConfigContent& content, bool withWindow) {
+                                            ConfigContent& content) {
   const UnitModel* model = nullptr;
   if (auto refusal = CheckInput(file)) {
     status = c.Refuse(*refusal);
@@ -142,7 +128,7 @@ std::unique_ptr<UnitLink> ConnectedWithFile(Context& c, const std::string& file,
   auto loaded = Contents(c, file, *path);
   if (!loaded) return nullptr;
   content = *loaded;
-  auto u = Connected(c, status, withWindow);
+  auto u = Connected(c, status);
   if (!u) return nullptr;
   status = kFailure;
   if (!FileFitsUnit(c, *u, file, *model)) return nullptr;
@@ -195,7 +181,7 @@ int ReadUnit(Context& c, const std::string& out) {
     if (auto refusal = ModelFor(c, out, true, model)) return c.Refuse(*refusal);
   }
   int status = kFailure;
-  auto u = Connected(c, status, true);
+  auto u = Connected(c, status);
   if (!u) return status;
   // Standard output takes the unit's own model.
   if (out == "-") model = u->identity.model;
@@ -215,7 +201,7 @@ int ReadUnit(Context& c, const std::string& out) {
     c.Say("warning: the unit on the link " + c.link() +
           " holds a memory layout that this program does not know; saved as read");
   } else {
-    WarnAboutValues(c, *u, "the unit on the link " + c.link(), content.eeprom, content.store);
+    WarnAboutValues(c, *u, "the unit on the link " + c.link(), content.eeprom);
   }
   return SaveContents(c, content, out);
 }
@@ -223,13 +209,13 @@ int ReadUnit(Context& c, const std::string& out) {
 int WriteUnit(Context& c, const std::string& file) {
   int status = kFailure;
   ConfigContent content;
-  auto u = ConnectedWithFile(c, file, status, content, true);
+  auto u = ConnectedWithFile(c, file, status, content);
   if (!u) return status;
   if (u->identity.writeLocked) {
     c.Say("the unit on the link " + c.link() + " is write-locked: it takes no write");
     return kFailure;
   }
-  WarnAboutValues(c, *u, file, content.eeprom, content.store);
+  WarnAboutValues(c, *u, file, content.eeprom);
   const TransferResult written =
       u->service.WriteUnit(u->identity, content.eeprom, content.store, c.TransferShown());
   c.progress.End();
@@ -262,7 +248,7 @@ int WriteUnit(Context& c, const std::string& file) {
 int VerifyUnit(Context& c, const std::string& file) {
   int status = kFailure;
   ConfigContent content;
-  auto u = ConnectedWithFile(c, file, status, content, false);
+  auto u = ConnectedWithFile(c, file, status, content);
   if (!u) return status;
   const TransferResult verified =
       u->service.VerifyUnit(u->identity, content.eeprom, content.store, c.TransferShown());

@@ -353,9 +353,7 @@ class Interpreter {
 };
 
 void TraceImage(const Model& m) {
-  if (!m.TraceImages || !Reporter().traceEnabled) return;
-  std::istringstream dump(DisplayEEprom(m.EEpromImage));
-  for (std::string row; std::getline(dump, row);) Reporter().log(row);
+  if (m.TraceImages) TraceEEprom(m.EEpromImage);
 }
 
 StoredField FieldOf(const UnitField& f) {
@@ -380,6 +378,12 @@ Layout RecogniseLayout(const EEprom& image) {
   if (std::equal(std::begin(LayoutMarker), std::end(LayoutMarker), image.begin() + kMarkerAt))
     return Layout::Current;
   return Layout::Incompatible;
+}
+
+void TraceEEprom(const EEprom& image) {
+  if (!Reporter().traceEnabled) return;
+  std::istringstream dump(DisplayEEprom(image));
+  for (std::string row; std::getline(dump, row);) Reporter().log(row);
 }
 
 int32_t DuplicateAllowance(const Settings& s) {

@@ -16,6 +16,10 @@ enum class Layout { Old, Current, Incompatible };
 // The layout an image's bytes 440 to 443 name.
 Layout RecogniseLayout(const EEprom& image);
 
+// Writes a dump of the main image to the log, as interpreting it does while
+// the wire trace is on (the caller decides that the trace is on).
+void TraceEEprom(const EEprom& image);
+
 // The time the duplicates of one call take, in milliseconds: the code of
 // lstDupCnt times the code of lstDupRepTime plus 750. Every repeat time is
 // stored less this allowance.

@@ -25,12 +25,36 @@ void SelectModel(frmMain& f, const UnitModel* model) {
   if (!button.value()) button.setValue(true);
 }
 
+// What opening a loaded file is warned about: the values the window could
+// not show as read (unread, when the file was interpreted), then, when
+// showing it reported errors, the values whose interpretation reports them
+// (the load's findings) with the number of errors reported.
+std::vector<FileWarning> OpenWarnings(const LoadResult& loaded, const Model::UnreadValues& unread,
+                                      std::size_t errors) {
+  std::vector<FileWarning> warnings;
+  if (!unread.empty()) {
+    FileWarning w;
+    w.kind = FileWarningKind::UnreadValues;
+    w.unread = unread;
+    warnings.push_back(std::move(w));
+  }
+  if (errors == 0) return warnings;
+  FileWarning w;
+  w.kind = FileWarningKind::UnshowableValues;
+  for (const FileWarning& found : loaded.warnings)
+    if (found.kind == FileWarningKind::UnshowableValues) w.values = found.values;
+  w.errors = errors;
+  warnings.push_back(std::move(w));
+  return warnings;
+}
+
 // Loads the file at path into the window. The whole file is read and checked
 // before anything changes: a file that cannot be loaded whole gives a message
 // naming the file and the fault, and leaves the model, the images, the
 // version lines and every setting as they were.
 CommandOutcome LoadConfigurationFile(frmMain& f, const std::string& path) {
   CommandOutcome outcome = CommandOutcome::Failed(FailureKind::Error, "the file was not loaded");
+  f.FileWarnings.clear();
   Guard("frmMain", "ReadProfile", [&] {
     const LoadResult loaded = LoadConfiguration(path);
     if (!loaded.outcome.done()) {
@@ -42,6 +66,7 @@ CommandOutcome LoadConfigurationFile(frmMain& f, const std::string& path) {
       return;
     }
     const ConfigContent& content = loaded.content;
+    const std::size_t reportsBefore = Reporter().reports().size();
     SelectModel(f, ModelOfPath(path));
     for (size_t i = 0; i < f.txtVer.size(); ++i) f.txtVer[i].setText(content.versionLines[i]);
     std::copy_n(content.eeprom.begin(), kEEpromSize, f.EEpromImage.begin());
@@ -53,6 +78,8 @@ CommandOutcome LoadConfigurationFile(frmMain& f, const std::string& path) {
       interpreted = InterpretEEprom(f) && InterpretStore(f);
       f.MarkUnmodified();
     }
+    f.FileWarnings = OpenWarnings(loaded, interpreted ? f.Unread : Model::UnreadValues{},
+                                  Reporter().reports().size() - reportsBefore);
     if (interpreted) f.ShowUnread();
   });
   return outcome;

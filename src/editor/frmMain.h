@@ -36,6 +36,7 @@
 #include "ports/Clock.h"
 #include "ports/Dialogs.h"
 #include "ports/UserSettings.h"
+#include "services/ConfigFiles.h"
 #include "services/UnitService.h"
 
 namespace zu10 {
@@ -365,6 +366,11 @@ class frmMain : public Model {
   // Open without its dialog: a file named on the command line or chosen
   // from the recent files.
   CommandOutcome OpenFile(const std::string& path);
+  // What the last file opened was warned about, by kind, in the order the
+  // window tells it: the values it could not show as read (the box that
+  // ShowUnread shows), then the values whose interpretation reported errors
+  // (told by the error reporter only). Empty after a file that failed to load.
+  std::vector<FileWarning> FileWarnings;
   void MenuFileSave_Click();
   void MenuFileSaveAs_Click();
   void MenuFileExit_Click();

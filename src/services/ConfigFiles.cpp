@@ -1,5 +1,6 @@
 #include "services/ConfigFiles.h"
 
+#include "Version.h"
 #include "files/Ini.h"
 #include "files/TextFile.h"
 
@@ -12,8 +13,18 @@ LoadResult LoadConfiguration(const std::string& path) {
   } catch (...) {
     r.fault = CurrentError();
     r.outcome = CommandOutcome::Failed(FailureKind::FileUnreadable, r.fault.description);
+    return r;
   }
+  FileWarning unshowable;
+  unshowable.values = UnshowableValues(r.content.eeprom);
+  unshowable.errors = unshowable.values.size();
+  if (!unshowable.values.empty()) r.warnings.push_back(std::move(unshowable));
   return r;
+}
+
+std::string ProgramLine() {
+  return "ZU10-Zez Version: " + std::to_string(kVersionMajor) + "." +
+         std::to_string(kVersionMinor) + "." + std::to_string(kVersionRevision);
 }
 
 SaveResult SaveConfiguration(const std::string& path, const std::string& programLine,

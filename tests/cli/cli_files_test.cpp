@@ -179,5 +179,66 @@ TEST_F(CliFiles, FilesThatCannotBeLoadedFailEveryCommand) {
   EXPECT_EQ(missing.err, "zu10: " + temp.Path("none.VI10") + ": No such file or directory\n");
 }
 
+// Values that the window cannot show as the file holds them are warned about
+// in zu10's words, the file still shows: those that kept their previous row
+// or function or show as they read, then those whose interpretation reports
+// errors, named in the order of their bytes.
+TEST_F(CliFiles, ShowWarnsAboutValuesTheWindowCannotShowAsStored) {
+  struct Byte {
+    bool store;
+    int at;
+    uint8_t value;
+  };
+  struct Case {
+    std::string name;
+    std::vector<std::string> options;
+    std::vector<Byte> bytes;
+    std::vector<std::string> warnings;
+  };
+  const std::string check = " Check these settings before the next Write or Save.";
+  const std::vector<Case> cases = {
+      {"clean.VI10", {}, {}, {}},
+      {"unread.VI10",
+       {},
+       {{true, 9, 'Z'}, {true, 1282, '/'}, {false, 118, 0xFF}, {false, 123, 13}},
+       {"Some values could not be shown as they were read: Function kept, the stored one is not "
+        "A to D: zone 1 NO Previous value kept, no row for the stored one: Duplicate count, zone "
+        "1 mode Shown as read, not a seven-digit RIC: zone 1 NC RIC" +
+        check}},
+      {"both.VI10",
+       {},
+       {{false, 13, 0xFF}, {true, 9, 'Z'}, {false, 118, 0xFF}},
+       {"Some values could not be shown as they were read: Function kept, the stored one is not "
+        "A to D: zone 1 NO Previous value kept, no row for the stored one: Duplicate count" +
+            check,
+        "1 values cannot be shown as stored: lstNORepTime[1]"}},
+      {"old.VI10",
+       {"--layout", "old"},
+       {{false, 97, 0xFF}, {false, 122, 0x80}, {true, 2690, '/'}, {true, 2691, '/'}},
+       {"Some values could not be shown as they were read: Shown as read, not a seven-digit RIC: "
+        "In-service RIC" +
+            check,
+        "2 values cannot be shown as stored: lstSrvRepTime, lstDupRepTime"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Config(c.name, {}, c.options);
+    ConfigContent content = Content(path);
+    for (const Byte& b : c.bytes)
+      (b.store ? content.store[static_cast<size_t>(b.at)]
+               : content.eeprom[static_cast<size_t>(b.at)]) = b.value;
+    IniFile ini = IniFile::Load(path);
+    PutConfiguration(ini, "ZU10-Zez Version: 2.0.0", content);
+    ini.Save(path);
+    std::string err;
+    for (const std::string& w : c.warnings) err += "zu10: warning: " + path + ": " + w + '\n';
+    CliResult shown = Run({"show", path});
+    EXPECT_EQ(shown.status, 0);
+    EXPECT_NE(shown.out.find("lstMode[10] = "), std::string::npos);
+    EXPECT_EQ(shown.err, err);
+    EXPECT_EQ(Run({"report", path, "-o", "-"}).err, err);
+  }
+}
+
 }  // namespace
 }  // namespace zu10::test
