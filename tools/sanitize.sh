@@ -50,4 +50,6 @@ export QT_QPA_PLATFORM=offscreen
 
 cd "$build"
 # Test programs left out of this build show as *_NOT_BUILT; they are not run.
-ctest --output-on-failure -j "$jobs" -E "_NOT_BUILT$"
+# Nor is the bash completion's test: it is a shell script, and it reaches
+# emulated chips through the stand-in libusb, which this build does not make.
+ctest --output-on-failure -j "$jobs" -E "_NOT_BUILT$|^zu10_bash_completion$"

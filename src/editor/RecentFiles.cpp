@@ -11,8 +11,11 @@ namespace {
 
 constexpr const char* kSection = "Recent Files";
 
+// Built by appending: GCC 12's -Wrestrict misreads "text" + std::string at -O2.
 std::string Key(int i) {
-  return "File" + std::to_string(i + 1);
+  std::string key = "File";
+  key += std::to_string(i + 1);
+  return key;
 }
 
 }  // namespace
@@ -47,7 +50,11 @@ void RecentFiles::Add(const std::string& path) {
 }
 
 std::string RecentFiles::Caption(size_t i) const {
-  return "&" + std::to_string(i + 1) + " " + FileNameOf(files_.at(i));
+  std::string caption = "&";
+  caption += std::to_string(i + 1);
+  caption += ' ';
+  caption += FileNameOf(files_.at(i));
+  return caption;
 }
 
 }  // namespace zu10
