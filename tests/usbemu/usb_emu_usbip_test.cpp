@@ -49,10 +49,10 @@ class UsbipChip : public ::testing::Test {
     }
   }
 
+  // Big-endian, a byte at a time (GCC 12 at -O3 misreads an insert of the
+  // word's four bytes as an overflow).
   static void Put(std::vector<uint8_t>& out, uint32_t v) {
-    v = htonl(v);
-    const auto* p = reinterpret_cast<const uint8_t*>(&v);
-    out.insert(out.end(), p, p + 4);
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(v >> shift));
   }
   // A submit request: ep 0 with its setup packet, or a bulk endpoint.
   void Submit(uint32_t seq, uint32_t in, uint32_t ep, uint32_t length,
