@@ -219,10 +219,12 @@ std::vector<LinkFailure> ExplainD2xx(const std::string& description, const std::
                         "the unit's chip is held by another program, or by the kernel's serial "
                         "driver ftdi_sio",
                         "close the program that uses it; the D2XX library also needs ftdi_sio "
-                        "unloaded (sudo rmmod ftdi_sio)"});
+                        "unloaded (sudo rmmod ftdi_sio)",
+                        true});
   else if (s != FT_OK)
-    failures.push_back(
-        {kD2xxName, "the unit's chip cannot be opened (status " + std::to_string(s) + ")", ""});
+    failures.push_back({kD2xxName,
+                        "the unit's chip cannot be opened (status " + std::to_string(s) + ")", "",
+                        true});
   return failures;
 }
 

@@ -57,6 +57,9 @@ struct LinkFailure {
   std::string link;    // "d2xx", "ftdi", "tty:auto", "tty:/dev/ttyUSB1"
   std::string reason;  // e.g. "no chip with the description \"DE10/5 USB UART\""
   std::string fix;     // "" when there is nothing to do but plug a unit in
+  // A chip was found but could not be opened (no permission, held by another
+  // program): the reason is what stands between the user and the unit.
+  bool chipSeen = false;
 };
 // The reasons as lines for the user: "link: reason" and "  fix" below it.
 std::string LinkFailureText(const std::vector<LinkFailure>& failures);

@@ -178,6 +178,10 @@ std::vector<LinkFailure> ExplainFtdi(const std::string& description, const std::
   auto fail = [&](const std::string& reason, const std::string& fix = "") {
     failures.push_back({kFtdiName, reason, fix});
   };
+  // A chip that is there but cannot be opened.
+  auto held = [&](const std::string& reason, const std::string& fix = "") {
+    failures.push_back({kFtdiName, reason, fix, true});
+  };
   ftdi_context* ctx = ftdi_new();
   if (!ctx) {
     fail("libftdi1 cannot start libusb");
@@ -193,17 +197,17 @@ std::vector<LinkFailure> ExplainFtdi(const std::string& description, const std::
     libusb_device_handle* handle = nullptr;
     const int r = libusb_open(d->dev, &handle);
     if (r == LIBUSB_ERROR_ACCESS) {
-      fail("permission denied on " + at, kUdevFix);
+      held("permission denied on " + at, kUdevFix);
       continue;
     }
     if (r < 0) {
-      fail(at + " cannot be opened (" + libusb_error_name(r) + ")");
+      held(at + " cannot be opened (" + libusb_error_name(r) + ")");
       continue;
     }
     libusb_close(handle);
     char desc[128] = {0}, ser[128] = {0};
     if (ftdi_usb_get_strings(ctx, d->dev, nullptr, 0, desc, sizeof desc, ser, sizeof ser) < 0) {
-      fail("the strings of " + at + " cannot be read");
+      held("the strings of " + at + " cannot be read");
       continue;
     }
     if (description != desc || (!serial.empty() && serial != ser)) continue;
@@ -212,9 +216,9 @@ std::vector<LinkFailure> ExplainFtdi(const std::string& description, const std::
     if (opened == 0) {
       ftdi_usb_close(ctx);
     } else if (opened == -8) {
-      fail("permission denied on " + at, kUdevFix);
+      held("permission denied on " + at, kUdevFix);
     } else {
-      fail("the unit's chip at usb " + std::to_string(libusb_get_bus_number(d->dev)) + ":" +
+      held("the unit's chip at usb " + std::to_string(libusb_get_bus_number(d->dev)) + ":" +
                std::to_string(libusb_get_device_address(d->dev)) +
                " is held by another program or driver",
            "close the program that uses it");

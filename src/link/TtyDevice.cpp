@@ -308,9 +308,10 @@ std::vector<LinkFailure> ExplainTty(const std::string& path, const std::string& 
                 ", which may open serial ports (sudo usermod -aG " + team +
                 " $USER), and log in again; or " + kUdevFix;
         }
-      failures.push_back({link, "permission denied on " + p, fix});
+      failures.push_back({link, "permission denied on " + p, fix, true});
     } else if (error == EBUSY) {
-      failures.push_back({link, p + " is held by another program", "close the program that uses it"});
+      failures.push_back(
+          {link, p + " is held by another program", "close the program that uses it", true});
     } else {
       failures.push_back({link, p + ": " + std::strerror(error), ""});
     }
