@@ -11,6 +11,7 @@
 #include "gui/MainWindow.h"
 #include "gui/QtDialogs.h"
 #include "gui/QtSettings.h"
+#include "gui/SessionEnd.h"
 #include "link/LinkTable.h"
 #include "sim/SimDevice.h"
 
@@ -36,5 +37,10 @@ int main(int argc, char** argv) {
     window->close();
     return 2;
   }
+  // Ended by a signal or by the desktop session: the unit is released as on Exit.
+  const zu10::SessionEnd end([&window] {
+    window->EndSession();
+    QApplication::quit();
+  });
   return QApplication::exec();
 }

@@ -131,6 +131,11 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
+void MainWindow::EndSession() {
+  state_->EndSession(x(), y(), isMinimized());
+  close();
+}
+
 std::unique_ptr<MainWindow> OpenMainWindow(frmMain& form) {
   form.Form_Load();
   return std::make_unique<MainWindow>(form);

@@ -30,6 +30,9 @@ class MainWindow : public QMainWindow {
   // Opens a configuration file as File / Open does, without its dialog.
   // True when it was loaded.
   bool OpenFile(const std::string& path) { return state_->OpenFile(path); }
+  // The program is ended from outside (see SessionEnd): the form unloads
+  // without a question, releasing the unit as Exit does, and the window closes.
+  void EndSession();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
