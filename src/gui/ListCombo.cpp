@@ -45,10 +45,14 @@ bool RowModels::Shows(const QStringListModel* model, const std::vector<ListBox::
   return it != byModel_.end() && SameRows(it->second->rows, rows);
 }
 
+ListCombo::ListCombo(QWidget* parent) : QComboBox(parent) {
+  setFocusPolicy(Qt::StrongFocus);
+}
+
 void ListCombo::setLocked(bool locked, const QColor& background) {
   locked_ = locked;
   background_ = background;
-  setFocusPolicy(locked ? Qt::NoFocus : Qt::WheelFocus);
+  setFocusPolicy(locked ? Qt::NoFocus : Qt::StrongFocus);
   update();
 }
 
@@ -79,7 +83,8 @@ void ListCombo::keyPressEvent(QKeyEvent* event) {
 }
 
 void ListCombo::wheelEvent(QWheelEvent* event) {
-  if (locked_)
+  // Ignored, the wheel goes on to the form (which scrolls when it can).
+  if (locked_ || !hasFocus())
     event->ignore();
   else
     QComboBox::wheelEvent(event);

@@ -33,10 +33,15 @@ class RowModels : public QObject {
   std::unordered_map<const QStringListModel*, const Entry*> byModel_;
 };
 
+// A list takes the mouse wheel only while it has the keyboard focus, as in
+// other desktop programs: a wheel turned over a list on its way elsewhere
+// (scrolling the form, the list sliding under the pointer) goes to the form
+// and changes no setting. A click or Tab gives the list the focus; the wheel
+// never does.
 class ListCombo : public QComboBox {
   Q_OBJECT
  public:
-  using QComboBox::QComboBox;
+  explicit ListCombo(QWidget* parent = nullptr);
   // A locked list shows its selection but cannot be opened or changed; it
   // looks like a read-only text box with the background given.
   void setLocked(bool locked, const QColor& background);
