@@ -298,6 +298,56 @@ TEST_F(FilesTest, OnlyAnExactExtensionSwitchesTheModel) {
   EXPECT_TRUE(dialogs.boxes.empty());
 }
 
+// A file whose identification names a model opens as that model, whatever
+// its name ends with; a file that names none opens as its extension says.
+TEST_F(FilesTest, AFileOpensAsTheModelItsIdentificationNames) {
+  struct Case {
+    const char* name;
+    const char* line;
+    bool lc5;
+  };
+  for (const Case& c : std::initializer_list<Case>{{"five", "Lumacor-5 Version 2.10", true},
+                                                   {"five.VI10", "Lumacor-5 Version 2.10", true},
+                                                   {"ten.LC5", "Lumacor-10 Version 2.10", false},
+                                                   {"plain", "", false}}) {
+    SCOPED_TRACE(c.name);
+    Open(MakeDevice("none"));
+    const std::string path = tmp.Path(c.name);
+    w().txtVer[0].setText(c.line);
+    w().txtBtyMsg.setText(std::string("from ") + c.name);
+    w().WriteProfile(path);
+    Open(MakeDevice("none"));
+    OpenFile(path);
+    EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.boxes[0].text;
+    EXPECT_EQ(w().optLC5.value(), c.lc5);
+    EXPECT_EQ(w().txtVer[0].text(), c.line);
+    EXPECT_EQ(w().txtBtyMsg.text(), std::string("from ") + c.name);
+  }
+}
+
+// Save As adds the model's extension to a name typed without one.
+TEST_F(FilesTest, SaveAsAddsTheModelsExtension) {
+  std::filesystem::create_directory(tmp.dir() / "site.v2");
+  struct Case {
+    const char* typed;
+    bool lc5;
+    const char* saved;
+  };
+  for (const Case& c : std::initializer_list<Case>{{"five", true, "five.LC5"},
+                                                   {"ten", false, "ten.VI10"},
+                                                   {"site.v2/unit", true, "site.v2/unit.LC5"},
+                                                   {"kept.LC5", true, "kept.LC5"}}) {
+    SCOPED_TRACE(c.typed);
+    Open(MakeDevice("none"));
+    w().ModelButton(c.lc5 ? UnitType::LC5 : UnitType::VI10).setValue(true);
+    SaveAs(tmp.Path(c.typed));
+    EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.boxes[0].text;
+    EXPECT_TRUE(std::filesystem::exists(tmp.Path(c.saved)));
+    EXPECT_FALSE(std::filesystem::exists(tmp.Path(c.typed)) && std::string(c.typed) != c.saved);
+    EXPECT_EQ(w().LastPath + w().LastFileName, tmp.Path(c.saved));
+  }
+}
+
 TEST_F(FilesTest, FilesThatCannotBeLoadedWholeChangeNothing) {
   const std::string good = ReadWholeFile(GoodFile("good.VI10"));
   auto edit = [&](const char* section, auto change) {

@@ -1,6 +1,7 @@
 // Failure paths that must lose nothing: the window, the images, the files and
 // the unit are left as they were, or the user is told exactly what is not.
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -164,8 +165,8 @@ TEST_F(NothingLost, OtherModelUnitAsksBeforeClearing) {
   EXPECT_FALSE(w().Modified());
 }
 
-// Read, Write, Save and Open leave the settings unmodified; an edit and its
-// undoing come and go.
+// Read, Save and Open leave the settings unmodified, Write does not (the
+// file does not hold what was written); an edit and its undoing come and go.
 TEST_F(NothingLost, ModifiedFollowsTheSettings) {
   int changes = 0;
   w().ModifiedChanged = [&] { ++changes; };
@@ -177,8 +178,10 @@ TEST_F(NothingLost, ModifiedFollowsTheSettings) {
   EXPECT_EQ(changes, 2);
   w().txtNOMsg[0].setText("x");
   Connect();
+  // Write leaves the marker: no file holds the change yet.
   w().cmdPut_Click();
-  EXPECT_FALSE(w().Modified());
+  EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.boxes[0].text;
+  EXPECT_TRUE(w().Modified());
   w().txtNOMsg[0].setText("y");
   dialogs.files.push_back(tmp.Path("a.VI10"));
   w().MenuFileSave_Click();
@@ -274,6 +277,66 @@ TEST_F(NothingLost, FailedReadChangesNothing) {
   }
 }
 
+// What the identification of a unit set (the layout, its temperature
+// controls, the version lines, Write's lock) is put back when the command
+// fails after it or the user keeps the other model: a following Save or
+// Write uses the layout the window held.
+TEST_F(NothingLost, FailedCommandKeepsTheWindowsIdentification) {
+  struct Case {
+    const char* name;
+    SimModel model;
+    bool connectFirst;
+    std::function<void()> run;
+  };
+  const Case cases[] = {
+      {"read cut short", SimModel::VI10, true,
+       [&] {
+         unit().config.faults.stopAfter = 100;
+         w().cmdGet_Click();
+       }},
+      {"verify of other settings", SimModel::VI10, true,
+       [&] {
+         unit().store[0] = 'N';
+         w().cmdVerify_Click();
+       }},
+      {"write refused at once", SimModel::VI10, true,
+       [&] {
+         unit().config.faults.refusePacket = 1;
+         w().cmdPut_Click();
+       }},
+      {"model switch refused at connect", SimModel::LC5, false,
+       [&] {
+         w().txtBtyMsg.setText("edited");
+         dialogs.answers = {Answer::Cancel};
+         w().cmdConnect_Click();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimConfig sc;
+    sc.model = c.model;
+    sc.oldLayout = true;
+    sc.writeLocked = false;
+    Reopen(sc);
+    if (c.connectFirst) Connect();
+    // The window holds a configuration of the current layout, from a file.
+    w().OldEEpromLayout = false;
+    w().SetVersionNow();
+    w().WriteLocked = true;
+    const std::array<std::string, 3> lines{"DE10 Version 2.10", "Compiled on file", "Layout"};
+    for (size_t i = 0; i < 3; ++i) w().txtVer[i].setText(lines[i]);
+    c.run();
+    EXPECT_FALSE(dialogs.boxes.empty());
+    EXPECT_FALSE(w().OldEEpromLayout);
+    EXPECT_FALSE(w().lstTempChkTime.visible());
+    EXPECT_TRUE(w().txtTempCal.visible());
+    EXPECT_TRUE(w().WriteLocked);
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(w().txtVer[i].text(), lines[i]);
+    EXPECT_TRUE(w().optVI10.value());
+    dialogs.boxes.clear();
+  }
+}
+
 // A test modulation is ended ("0", then "R") before the program lets go of
 // the unit: Disconnect, a model switch, shut-down. Normal Operation itself
 // sends nothing more than "0" and the reset.
@@ -309,6 +372,44 @@ TEST_F(NothingLost, TestModulationIsEndedBeforeTheUnitIsLetGo) {
     EXPECT_EQ(Received(), c.sent);
     EXPECT_FALSE(w().lblTuning.visible());
     EXPECT_EQ(w().Usb.LinkHandle, 0u);
+    EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.boxes[0].text;
+  }
+}
+
+// A unit lost with a test modulation on may have left the transmitter in it:
+// the label stays and says so until a unit connected again is set to Normal
+// Operation (or let go, which ends the modulation too).
+TEST_F(NothingLost, ATestModulationLostWithTheUnitStaysShown) {
+  struct Case {
+    const char* name;
+    std::function<void()> end;
+    const char* sent;
+  };
+  const Case cases[] = {
+      {"normal operation", [&] { w().cmdPreamble[0].click(); }, "0R"},
+      {"disconnect", [&] { w().cmdConnect_Click(); }, "0R"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reopen({});
+    Connect();
+    w().cmdPreamble[3].click();
+    sim->plugged = false;
+    w().tmrConnect.tick();
+    EXPECT_FALSE(w().UnitConnected);
+    EXPECT_TRUE(w().lblTuning.visible());
+    EXPECT_EQ(w().lblTuning.caption(),
+              w().cmdPreamble[3].caption() +
+                  " may still be on: the unit was lost. Connect a unit again and choose Normal "
+                  "Operation.");
+    EXPECT_EQ(w().TestModulation, 3);
+    sim->plugged = true;
+    Connect();
+    EXPECT_TRUE(w().lblTuning.visible());
+    c.end();
+    EXPECT_EQ(Received(), c.sent);
+    EXPECT_FALSE(w().lblTuning.visible());
+    EXPECT_EQ(w().TestModulation, 0);
     EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.boxes[0].text;
   }
 }

@@ -8,6 +8,8 @@
 
 #include "SimUnitFixture.h"
 #include "TestSupport.h"
+#include "link/Backends.h"
+#include "link/LinkTable.h"
 #include "sim/SimDevice.h"
 
 namespace zu10::test {
@@ -52,6 +54,47 @@ TEST_F(UnitCommands, ConnectWithNoUnit) {
   EXPECT_EQ(dialogs.boxes[0].icon, Icon::None);
   EXPECT_EQ(w().Usb.LinkHandle, 0u);
   ExpectDisconnected();
+}
+
+// A chip that is there but cannot be opened: its reason joins the headline
+// in the main text; a link that saw no chip keeps the headline alone. Both
+// keep every link's reason under the details.
+TEST_F(UnitCommands, NoDeviceNamesTheReasonWhenAChipWasSeen) {
+  struct Case {
+    const char* link;
+    bool seen;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"heldchip", true,
+       "Unable to find device\n\nheldchip: the unit's chip is held by another program\n"
+       "  close the program that uses it"},
+      {"nochip", false, "Unable to find device"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.link);
+    LinkKind row = NoUnitLink();
+    row.name = c.link;
+    row.forms = c.link;
+    using Explain = std::vector<LinkFailure> (*)(const std::string&, const std::string&);
+    const Explain held = [](const std::string&, const std::string&) -> std::vector<LinkFailure> {
+      return {{"heldchip", "the unit's chip is held by another program",
+               "close the program that uses it", true}};
+    };
+    const Explain absent = [](const std::string&, const std::string&) -> std::vector<LinkFailure> {
+      return {{"nochip", "no chip with the description \"DE10/5 USB UART\"", ""}};
+    };
+    row.explain = c.seen ? held : absent;
+    AddLink(row);
+    Open(MakeDevice(c.link));
+    w().LinkSetting = c.link;
+    dialogs.boxes.clear();
+    EXPECT_EQ(w().DoConnect().kind, FailureKind::NoDevice);
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].text, c.text);
+    EXPECT_NE(dialogs.boxes[0].details.find(std::string(c.link) + ": "), std::string::npos);
+    ExpectDisconnected();
+  }
 }
 
 // Identification lines decide the model, the layout flag and the write lock.
@@ -333,16 +376,28 @@ TEST_F(UnitCommands, ReadWithFailedIdentificationDisconnects) {
 // A unit of the other model found by the identification before a transfer:
 // the model switch clears the settings and drops the connection, and the
 // command stops there instead of talking to a link it has just closed.
+// A unit that now identifies as the other model stops the command before
+// any transfer; the window switches to that model and says why.
 TEST_F(UnitCommands, OtherModelFoundBeforeATransferStopsTheCommand) {
-  for (const char* command : {"Read", "Write", "Verify"}) {
+  struct Case {
+    const char* command;
+    const char* notDone;
+  };
+  for (const Case& c : {Case{"Read", "Nothing was read."}, Case{"Write", "Nothing was written."},
+                        Case{"Verify", "Nothing was verified."}}) {
+    const std::string command = c.command;
     SCOPED_TRACE(command);
     Reopen({});
     Connect();
     unit().config.model = SimModel::LC5;
-    if (command == std::string("Read")) w().cmdGet_Click();
-    if (command == std::string("Write")) w().cmdPut_Click();
-    if (command == std::string("Verify")) w().cmdVerify_Click();
-    EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.boxes[0].text;
+    const CommandOutcome outcome = command == "Read"    ? w().DoRead()
+                                   : command == "Write" ? w().DoWrite()
+                                                        : w().DoVerify();
+    EXPECT_EQ(outcome.kind, FailureKind::OtherModel);
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    const std::string& text = dialogs.boxes[0].text;
+    EXPECT_EQ(text.rfind("The unit is a Lumacor-5, not a Lumacor-10.", 0), 0u) << text;
+    EXPECT_NE(text.find(c.notDone), std::string::npos) << text;
     EXPECT_EQ(Received(), "vR");
     EXPECT_TRUE(w().optLC5.value());
     ExpectDisconnected();

@@ -207,6 +207,76 @@ TEST_F(WindowStateTest, AFileJoinsTheRecentFilesWhenTheWindowNamesIt) {
   EXPECT_EQ(state->recentFiles().files(), (std::vector<std::string>{missing, path}));
 }
 
+// A recent file opens as File / Open does: unsaved changes are asked about
+// first, and Cancel keeps the window as it was, whichever model the file is.
+TEST_F(WindowStateTest, ARecentFileAsksAboutUnsavedChangesAsOpenDoes) {
+  TempDir dir;
+  const std::string ten = dir.Path("ten.VI10"), five = dir.Path("five.LC5");
+  w().txtBtyMsg.setText("ten's message");
+  w().WriteProfile(ten);
+  w().optLC5.setValue(true);
+  w().txtBtyMsg.setText("five's message");
+  w().WriteProfile(five);
+  struct Case {
+    const std::string& path;
+    Answer answer;
+    bool loaded;
+    bool lc5After;
+    const char* message;
+  };
+  const Case cases[] = {
+      {ten, Answer::Cancel, false, false, "edited"},
+      {five, Answer::Cancel, false, false, "edited"},
+      {five, Answer::Discard, true, true, "five's message"},
+      {ten, Answer::Discard, true, false, "ten's message"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path + (c.answer == Answer::Cancel ? " cancel" : " discard"));
+    w().optVI10.setValue(true);
+    w().txtBtyMsg.setText("edited");
+    ASSERT_TRUE(w().Modified());
+    dialogs.boxes.clear();
+    dialogs.answers = {c.answer};
+    EXPECT_EQ(state->OpenFile(c.path), c.loaded);
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"Save changes to Untitled?"});
+    EXPECT_EQ(w().optLC5.value(), c.lc5After);
+    EXPECT_EQ(w().txtBtyMsg.text(), c.message);
+    EXPECT_EQ(w().Modified(), !c.loaded);
+    w().txtFileName.setText("");
+  }
+}
+
+// A numeric pager type that removes characters from a message says in the
+// status bar which message lost them; a message it leaves whole says nothing.
+TEST_F(WindowStateTest, ANumericPagerTypeNamesTheMessageItCut) {
+  struct Case {
+    ListBox& type;
+    TextBox& message;
+    const char* text;
+    const char* kept;
+    const char* status;
+  };
+  const Case cases[] = {
+      {w().lstNOType[0], w().txtNOMsg[0], "Zone 1 CLOSED", " 1 ",
+       "Characters that a numeric pager cannot show were removed from the zone 1 NO message"},
+      {w().lstNCType[6], w().txtNCMsg[6], "7 open", "7 ",
+       "Characters that a numeric pager cannot show were removed from the zone 7 NC message"},
+      {w().lstBtyType, w().txtBtyMsg, "Low 12", " 12",
+       "Characters that a numeric pager cannot show were removed from the Battery message"},
+      {w().lstSrvType, w().txtSrvMsg, "123", "123", "before"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    state->Choose(c.type, 0);
+    c.message.setText(c.text);
+    state->ShowStatus("before");
+    state->Choose(c.type, 1);
+    ASSERT_EQ(c.type.itemData(), 'N');
+    EXPECT_EQ(c.message.text(), c.kept);
+    EXPECT_EQ(state->Status(), c.status);
+  }
+}
+
 // ---- Title and status
 
 TEST_F(WindowStateTest, TitleNamesTheFileAndMarksUnsavedChanges) {
@@ -265,6 +335,13 @@ TEST_F(WindowStateTest, StatusTextSaysWhatJustHappened) {
   for (const Case& c : cases)
     EXPECT_EQ(StatusText(w(), c.command, c.index, c.outcome), c.status)
         << static_cast<int>(c.command) << " " << c.index;
+  // A write of settings that no file holds says so.
+  const std::string message = w().txtBtyMsg.text();
+  w().txtBtyMsg.setText("changed");
+  ASSERT_TRUE(w().Modified());
+  EXPECT_EQ(StatusText(w(), Command::Write, -1, done),
+            "Configuration written to the unit; the changes are not saved in a file");
+  w().txtBtyMsg.setText(message);
 
   // The form's commands report through the state; a cancelled one leaves it.
   w().Finished(Command::Read, done);

@@ -67,7 +67,16 @@ CommandOutcome LoadConfigurationFile(frmMain& f, const std::string& path) {
     }
     const ConfigContent& content = loaded.content;
     const std::size_t reportsBefore = Reporter().reports().size();
-    SelectModel(f, ModelOfPath(path));
+    // The file's own identification names its model; a file whose lines name
+    // none is of the model its extension names. A model switch the user
+    // refuses leaves everything as it was.
+    const UnitModel* model = ModelOfVersionLine(content.versionLines[0]);
+    if (!model) model = ModelOfPath(path);
+    SelectModel(f, model);
+    if (model && !f.ModelButton(model->type).value()) {
+      outcome = CommandOutcome::Cancelled();
+      return;
+    }
     for (size_t i = 0; i < f.txtVer.size(); ++i) f.txtVer[i].setText(content.versionLines[i]);
     std::copy_n(content.eeprom.begin(), kEEpromSize, f.EEpromImage.begin());
     std::copy_n(content.store.begin(), kStoreSize, f.StoreImage.begin());
@@ -170,25 +179,37 @@ void frmMain::MenuFileOpen_Click() {
   Finished(Command::Open, DoOpen());
 }
 
+// Opening replaces the settings: unsaved changes are asked about first. A
+// discard holds until the file is in (its model switch asks nothing more).
+struct frmMain::OpenScope {
+  explicit OpenScope(frmMain& form) : f(form) {
+    Guard("frmMain", "MenuFileOpen_Click", [&] { go = f.MayDropChanges(); });
+  }
+  ~OpenScope() { f.DiscardEnds(); }
+  OpenScope(const OpenScope&) = delete;
+  OpenScope& operator=(const OpenScope&) = delete;
+  frmMain& f;
+  bool go = false;
+};
+
 CommandOutcome frmMain::DoOpen() {
   CommandScope scope;
-  // Opening replaces the settings: unsaved changes are asked about first. A
-  // discard holds until the file is in (its model switch asks nothing more).
-  struct DiscardScope {
-    frmMain& f;
-    ~DiscardScope() { f.DiscardEnds(); }
-  } discard{*this};
-  bool go = false;
-  Guard("frmMain", "MenuFileOpen_Click", [&] { go = MayDropChanges(); });
-  if (!go) return CommandOutcome::Cancelled();
+  const OpenScope open(*this);
+  if (!open.go) return CommandOutcome::Cancelled();
   auto chosen = ChooseFile(dialogs, FileDialogKind::Open,
                            {"Open Configuration File", LastPath, LastFileName, OpenFileFilter()});
   if (!chosen) return CommandOutcome::Cancelled();
-  return scope.Finish(OpenFile(*chosen));
+  return scope.Finish(LoadFile(*chosen));
 }
 
 CommandOutcome frmMain::OpenFile(const std::string& path) {
   CommandScope scope;
+  const OpenScope open(*this);
+  if (!open.go) return CommandOutcome::Cancelled();
+  return scope.Finish(LoadFile(path));
+}
+
+CommandOutcome frmMain::LoadFile(const std::string& path) {
   CommandOutcome outcome = CommandOutcome::Failed(FailureKind::Error, "the file was not opened");
   Guard("frmMain", "MenuFileOpen_Click", [&] {
     outcome = LoadConfigurationFile(*this, path);
@@ -198,7 +219,7 @@ CommandOutcome frmMain::OpenFile(const std::string& path) {
     RememberFile(*this, path);
     if (UnitConnected && !WriteLocked) cmdPut.setEnabled(true);
   });
-  return scope.Finish(outcome);
+  return outcome;
 }
 
 void frmMain::MenuFileSave_Click() {
@@ -231,6 +252,11 @@ CommandOutcome frmMain::DoSaveAs() {
                         {"Save Configuration File", LastPath, LastFileName,
                          SelectedModel().fileFilter});
     if (!chosen) return CommandOutcome::Cancelled();
+    // A name typed without an extension gets the model's: the extension is
+    // what the open dialog lists the file by.
+    std::string name, folder, extension;
+    if (BreakDown(*chosen, name, folder, extension) && extension.empty())
+      *chosen += SelectedModel().extension;
     // The extension tells the model when the file is opened again: under the
     // other model's extension this configuration would open as that model.
     // The user is told which extension it needs and asked again.

@@ -27,8 +27,18 @@ void frmMain::CallTypeClick(int call) {
   Handler(kModule, kNames[call]).Step([&] {
     CallRef c = call == kBty ? BtyCall() : call == kRst ? RstCall() : SrvCall();
     if (c.Type.itemData() != 'N') return;
-    c.Msg.setText(NumericOnly(c.Msg.text()));
+    static const char* const kMessages[3] = {"Battery message", "Reset message",
+                                             "In-service message"};
+    KeepNumericOnly(c.Msg, kMessages[call]);
   });
+}
+
+void frmMain::KeepNumericOnly(TextBox& msg, const std::string& name) {
+  const std::string kept = NumericOnly(msg.text());
+  if (kept == msg.text()) return;
+  msg.setText(kept);
+  if (ReactionNote)
+    ReactionNote("Characters that a numeric pager cannot show were removed from the " + name);
 }
 
 void frmMain::chkBtyEnable_Click() {

@@ -3,6 +3,7 @@
 // link, runs them while the window is blocked (only lblBusy and pb100 are
 // repainted), shows what they came to and closes the link again.
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -83,16 +84,28 @@ bool OpenLink(frmMain& f) {
 }
 
 // "Unable to find device", with what each way of reaching a unit tried under
-// its details.
+// its details. A chip that was found but could not be opened is what the user
+// has to act on: its reason (and fix) follows in the main text.
 void ShowNoDevice(frmMain& f, Handler& h) {
-  std::string details;
+  std::string details, seen;
   h.Step([&] {
-    if (!f.UnitLink.empty()) details = LinkFailureText(ExplainNoUnit(f.UnitLink));
+    if (f.UnitLink.empty()) return;
+    const std::vector<LinkFailure> failures = ExplainNoUnit(f.UnitLink);
+    details = LinkFailureText(failures);
+    std::vector<LinkFailure> chips;
+    std::copy_if(failures.begin(), failures.end(), std::back_inserter(chips),
+                 [](const LinkFailure& failure) { return failure.chipSeen; });
+    seen = LinkFailureText(chips);
   });
+  std::string text = "Unable to find device";
+  if (!seen.empty()) {
+    if (seen.back() == '\n') seen.pop_back();
+    text += "\n\n" + seen;
+  }
   if (details.empty())
-    f.dialogs.MsgBox("Unable to find device", Buttons::OK, Icon::None, kTitle);
+    f.dialogs.MsgBox(text, Buttons::OK, Icon::None, kTitle);
   else
-    f.dialogs.DetailedMsgBox("Unable to find device", Buttons::OK, Icon::None, kTitle, details);
+    f.dialogs.DetailedMsgBox(text, Buttons::OK, Icon::None, kTitle, details);
 }
 
 // Shows the busy label with a caption and repaints it while the window is blocked.
@@ -109,9 +122,11 @@ CommandOutcome Failed(FailureKind kind, std::string text) {
 // The start of Read, Write and Verify: open the link and identify the unit.
 // Done, or failed after the message and a disconnect when the identification
 // fails; failed too when the unit turned out to be of the other model, whose
-// selection has just dropped the connection and closed the link.
-CommandOutcome IdentifyForTransfer(frmMain& f, Handler& h) {
+// selection has just dropped the connection and closed the link: the user is
+// told why the window changed (done: "read", "written", "verified").
+CommandOutcome IdentifyForTransfer(frmMain& f, Handler& h, const char* done) {
   const bool wasConnected = f.UnitConnected;
+  const UnitType before = f.SelectedModel().type;
   bool identified = false;
   if (!h.Step([&] {
         OpenLink(f);
@@ -127,8 +142,19 @@ CommandOutcome IdentifyForTransfer(frmMain& f, Handler& h) {
     return Failed(FailureKind::Error, "the identification failed");
   if (!identified && f.ModelSwitchRefused) return CommandOutcome::Cancelled();
   if (!identified) return Failed(FailureKind::BadIdentification, kVersionOnCommand);
-  if (wasConnected && !f.UnitConnected)
+  if (wasConnected && !f.UnitConnected) {
+    const UnitType now = f.SelectedModel().type;
+    if (now != before)
+      h.Step([&] {
+        const std::string unit = f.ModelButton(now).caption();
+        f.dialogs.MsgBox("The unit is a " + unit + ", not a " + f.ModelButton(before).caption() +
+                             ". The window now shows a new " + unit +
+                             " configuration and the unit was disconnected.\n\nNothing was " +
+                             done + ". Connect again to work with this unit.",
+                         Buttons::OK, Icon::Information, kTitle);
+      });
     return Failed(FailureKind::OtherModel, "the unit is of the other model");
+  }
   return CommandOutcome::Done();
 }
 
@@ -168,6 +194,35 @@ void UseLink(frmMain& f, const std::string& link) {
   f.UnitLink = link;
 }
 
+// Keeps what the window held before a command identifies the unit, and puts
+// it back when the command ends in a way that must leave it unchanged.
+class IdentityHold {
+ public:
+  explicit IdentityHold(frmMain& f) : f_(f), saved_(f.SavedIdentity()) {}
+  // Puts back what the window held unless the outcome keeps what the
+  // identification found: a whole command, a failed identification (its
+  // lines are shown), a model switch the user accepted (the window starts
+  // from that model's defaults) and a write that has changed the unit.
+  void Finish(const CommandOutcome& outcome) {
+    switch (outcome.kind) {
+      case FailureKind::None:
+        if (outcome.result == CommandResult::Done) return;
+        break;
+      case FailureKind::BadIdentification:
+      case FailureKind::OtherModel:
+      case FailureKind::PartlyWritten:
+        return;
+      default:
+        break;
+    }
+    f_.RestoreIdentity(saved_);
+  }
+
+ private:
+  frmMain& f_;
+  frmMain::IdentityState saved_;
+};
+
 CommandOutcome RepeatTimesOutcome(const frmMain& f) {
   if (f.CutRepeatTimes.empty()) return CommandOutcome::Done();
   return Failed(FailureKind::RepeatTimesCut, "repeat times were stored as 0");
@@ -199,6 +254,7 @@ CommandOutcome frmMain::DoConnect() {
     return scope.Finish(Failed(FailureKind::NoDevice, "Unable to find device"));
   }
   CommandOutcome outcome = Failed(FailureKind::Error, "the connection failed");
+  IdentityHold identity(*this);
   h.Step([&] { ShowBusy(*this, "CONNECTING"); }) && h.Step([&] {
     if (!Connected()) {
       ConnectDisable();
@@ -224,6 +280,7 @@ CommandOutcome frmMain::DoConnect() {
     lblBusy.setVisible(false);
     Unit.Close();
   });
+  identity.Finish(outcome);
   return scope.Finish(outcome);
 }
 
@@ -253,6 +310,24 @@ bool frmMain::Connected() {
   bool present = false;
   Guard(kModule, "Connected", [&] { present = Unit.Probe().done(); });
   return present;
+}
+
+frmMain::IdentityState frmMain::SavedIdentity() const {
+  IdentityState saved;
+  saved.oldLayout = OldEEpromLayout;
+  for (size_t i = 0; i < txtVer.size(); ++i) saved.lines[i] = txtVer[i].text();
+  saved.writeLocked = WriteLocked;
+  return saved;
+}
+
+void frmMain::RestoreIdentity(const IdentityState& saved) {
+  Guard(kModule, "RestoreIdentity", [&] {
+    WriteLocked = saved.writeLocked;
+    for (size_t i = 0; i < txtVer.size(); ++i) txtVer[i].setText(saved.lines[i]);
+    if (OldEEpromLayout == saved.oldLayout) return;
+    OldEEpromLayout = saved.oldLayout;
+    SetVersionNow();
+  });
 }
 
 bool frmMain::GetVersion() {
@@ -328,7 +403,11 @@ void frmMain::tmrConnect_Timer() {
   h.Step([&] {
     OpenLink(*this);
     if (!Connected()) {
+      // The unit went with a test modulation on: the reset that ends it may
+      // not have reached the transmitter, so the label stays and says so.
+      const int lost = TestModulation;
       cmdConnect_Click();
+      if (lost != 0) ShowTestModulationUnsure(lost);
       Finished(Command::ConnectionLost, CommandOutcome::Done());
     }
   });
@@ -354,7 +433,8 @@ CommandOutcome frmMain::DoRead() {
     return scope.Finish(Failed(FailureKind::Error, "the read failed"));
   if (!mayDrop) return CommandOutcome::Cancelled();
   const bool wasConnected = UnitConnected;
-  CommandOutcome outcome = IdentifyForTransfer(*this, h);
+  IdentityHold identity(*this);
+  CommandOutcome outcome = IdentifyForTransfer(*this, h, "read");
   bool go = outcome.done() && h.Step([&] {
     ShowBusy(*this, "");
     Reporter().log("++ Get EEprom");
@@ -386,6 +466,7 @@ CommandOutcome frmMain::DoRead() {
   // is shown again with the flags just read.
   if (go && !(wasConnected && !UnitConnected)) h.Step([&] { ConnectEnable(); });
   if (outcome.done() && !go) outcome = Failed(FailureKind::Error, "the read failed");
+  identity.Finish(outcome);
   return scope.Finish(outcome);
 }
 
@@ -424,7 +505,8 @@ CommandOutcome frmMain::DoWrite() {
   // A RIC that cannot be sent is told before the unit hears anything.
   CommandOutcome outcome = RICsOutcome(*this, h, PackFor::Write);
   if (!outcome.done()) return scope.Finish(outcome);
-  outcome = IdentifyForTransfer(*this, h);
+  IdentityHold identity(*this);
+  outcome = IdentifyForTransfer(*this, h, "written");
   bool go = outcome.done() && h.Step([&] { ShowBusy(*this, ""); });
   if (go) {
     outcome = Pack(*this, h, PackFor::Write);
@@ -438,12 +520,13 @@ CommandOutcome frmMain::DoWrite() {
   if (go)
     h.Step([&] {
       ModifiedHold hold(*this);
+      // The unsaved-changes marker follows the file, not the unit: a written
+      // unit leaves the file as stale as it was.
       if (InterpretEEprom(*this)) InterpretStore(*this);
-      // The unit now holds these settings.
-      if (outcome.done()) MarkUnmodified();
     });
   h.Step([&] { Unit.Close(); });
   if (outcome.done() && !go) outcome = Failed(FailureKind::Error, "the write failed");
+  identity.Finish(outcome);
   if (outcome.done()) outcome = RepeatTimesOutcome(*this);
   return scope.Finish(outcome);
 }
@@ -475,7 +558,8 @@ CommandOutcome frmMain::DoVerify() {
   Handler h(kModule, "cmdVerify_Click");
   CommandOutcome outcome = RICsOutcome(*this, h, PackFor::Verify);
   if (!outcome.done()) return scope.Finish(outcome);
-  outcome = IdentifyForTransfer(*this, h);
+  IdentityHold identity(*this);
+  outcome = IdentifyForTransfer(*this, h, "verified");
   bool go = outcome.done();
   if (go) {
     outcome = Pack(*this, h, PackFor::Verify);
@@ -499,6 +583,7 @@ CommandOutcome frmMain::DoVerify() {
     Unit.Close();
   });
   if (outcome.done() && !go) outcome = Failed(FailureKind::Error, "the verification failed");
+  identity.Finish(outcome);
   if (outcome.done()) outcome = RepeatTimesOutcome(*this);
   return scope.Finish(outcome);
 }
@@ -552,6 +637,16 @@ void frmMain::ShowTestModulation(int index) {
     if (index != 0)
       lblTuning.setCaption(cmdPreamble.at(static_cast<size_t>(index)).caption() +
                            " is on. Normal Operation ends it.");
+  });
+}
+
+void frmMain::ShowTestModulationUnsure(int index) {
+  Guard(kModule, "ShowTestModulation", [&] {
+    TestModulation = index;
+    lblTuning.setVisible(true);
+    lblTuning.setCaption(cmdPreamble.at(static_cast<size_t>(index)).caption() +
+                         " may still be on: the unit was lost. Connect a unit again and "
+                         "choose Normal Operation.");
   });
 }
 

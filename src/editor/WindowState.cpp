@@ -29,7 +29,10 @@ std::optional<std::string> StatusText(const frmMain& form, frmMain::Command comm
     case Command::Read:
       return "Configuration read from the unit";
     case Command::Write:
-      return "Configuration written to the unit";
+      // The unit holds the settings; a file holds them only once saved.
+      return form.Modified()
+                 ? "Configuration written to the unit; the changes are not saved in a file"
+                 : "Configuration written to the unit";
     case Command::Verify:
       return "Configuration verified: the unit holds these settings";
     case Command::Tune:
@@ -58,10 +61,24 @@ WindowState::WindowState(frmMain& form)
   form_.ModifiedChanged = [this] {
     if (TitleChanged) TitleChanged();
   };
+  form_.ReactionNote = [this](const std::string& text) { ShowStatus(text); };
   form_.CommandFinished = [this](frmMain::Command command, int index,
                                  const CommandOutcome& outcome) {
-    if (auto text = StatusText(form_, command, index, outcome)) ShowStatus(*text);
+    if (auto text = StatusText(form_, command, index, outcome)) {
+      ShowStatus(*text);
+      tuningShown_ = command == frmMain::Command::Tune && index > 0 && outcome.done();
+    }
   };
+  // A test modulation ended by anything but Normal Operation (a model
+  // switch, a disconnect) no longer stands in the status bar as on.
+  std::weak_ptr<WindowState*> watcher = self_;
+  form_.lblTuning.observe([watcher] {
+    const auto self = watcher.lock();
+    if (!self) return;
+    WindowState& w = **self;
+    if (w.tuningShown_ && !w.form_.lblTuning.visible())
+      w.ShowStatus(*StatusText(w.form_, frmMain::Command::Tune, 0, CommandOutcome::Done()));
+  });
   // The title names the window's file, and a file joins the recent files
   // when the window names it.
   std::weak_ptr<WindowState*> weak = self_;
@@ -79,6 +96,7 @@ WindowState::WindowState(frmMain& form)
 }
 
 WindowState::~WindowState() {
+  form_.ReactionNote = nullptr;
   form_.ModifiedChanged = nullptr;
   form_.CommandFinished = nullptr;
 }
@@ -167,6 +185,16 @@ bool WindowState::OpenFile(const std::string& path) {
   return outcome.done();
 }
 
+void WindowState::EndSession(int x, int y, bool minimized) {
+  if (unloaded_) return;
+  const HandlerScope handler;
+  unloaded_ = true;
+  form_.minimized = minimized;
+  form_.window.x = x;
+  form_.window.y = y;
+  form_.Form_Unload();
+}
+
 bool WindowState::Close(int x, int y, bool minimized) {
   if (unloaded_) return true;
   const HandlerScope handler;
@@ -187,6 +215,7 @@ std::string WindowState::Title(const std::string& marker) const {
 
 void WindowState::ShowStatus(const std::string& text) {
   status_ = text;
+  tuningShown_ = false;
   if (StatusChanged) StatusChanged();
 }
 

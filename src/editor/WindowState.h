@@ -105,6 +105,11 @@ class WindowState {
   // the window open); then the window's place is kept and the form unloads,
   // once.
   bool Close(int x, int y, bool minimized);
+  // The program is ended from outside (a signal, the end of the desktop
+  // session): nobody is there to answer a question, so unsaved changes are
+  // not asked about; the unit is released (a test modulation ended) and the
+  // form unloads as on Exit, once.
+  void EndSession(int x, int y, bool minimized);
 
   // ---- Title: the configuration's file ("Untitled" before it has one),
   // the modified marker, and the program's title. marker stands where the
@@ -124,6 +129,7 @@ class WindowState {
   FieldInput fields_;
   bool busy_ = false;
   bool unloaded_ = false;
+  bool tuningShown_ = false;  // the status bar says a test modulation is on
   std::string status_;
   // Observers registered on the form's controls outlive this object: they
   // hold it through this flag.

@@ -135,7 +135,7 @@ void frmMain::TypeClick(int nc, int k) {
   Handler(kModule, Name(nc, "lstNOType_click", "lstNCType_click")).Step([&] {
     TriggerRef t = Trigger(nc, k);
     if (t.Type.itemData() != 'N') return;
-    t.Msg.setText(NumericOnly(t.Msg.text()));
+    KeepNumericOnly(t.Msg, "zone " + std::to_string(k + 1) + (nc ? " NC message" : " NO message"));
   });
 }
 

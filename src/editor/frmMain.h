@@ -218,6 +218,10 @@ class frmMain : public Model {
   void LC5_Enable();
   void LC5_Disable();
 
+  // Set by the view's state: tells what a reaction to the user's change did
+  // to other settings (the status bar shows it).
+  std::function<void(const std::string& text)> ReactionNote;
+
   // ---- Unit-wide calls
   void chkBtyEnable_Click();
   void chkInSrvEnable_Click();
@@ -311,6 +315,18 @@ class frmMain : public Model {
   bool ChooseUnit();
   bool Connected();
   bool GetVersion();
+  // What identifying a unit sets in the window: the layout in force (and the
+  // controls SetVersionNow shows for it), the version lines and Write's lock.
+  // A command that fails after an identification puts back what it found
+  // (RestoreIdentity), so that a later Save or Write uses what the window
+  // held before.
+  struct IdentityState {
+    bool oldLayout = false;
+    std::array<std::string, 3> lines;
+    bool writeLocked = false;
+  };
+  IdentityState SavedIdentity() const;
+  void RestoreIdentity(const IdentityState& saved);
   void SetVersionNow();  // SetVersion: shows the temperature controls of the layout in force
   void ConnectEnable();
   void ConnectDisable();
@@ -328,6 +344,10 @@ class frmMain : public Model {
   // in lblTuning while on, ended by ConnectDisable before it lets the unit go.
   int TestModulation = 0;
   void ShowTestModulation(int index);
+  // The unit was lost while the test modulation index was on: it is taken to
+  // be on still (ended by the next Normal Operation, disconnect or exit) and
+  // lblTuning says that the transmitter may still be in it.
+  void ShowTestModulationUnsure(int index);
   // Shut-down: ends a test modulation that is on (sending "0", then "R"),
   // unless KeepTestModulation says it is to stay on (zu10 tune).
   void ReleaseUnit();
@@ -338,9 +358,10 @@ class frmMain : public Model {
   void ShowUnread();
 
   // ---- Unsaved changes
-  // True when the settings differ from what the last New, Open, Save, Read
-  // or Write left (a model switch starts from the defaults); the view shows
-  // it in the title.
+  // True when the settings differ from what the last New, Open, Save or
+  // Read left (a model switch starts from the defaults); the view shows it
+  // in the title. Write leaves it: the marker tells whether the file holds
+  // the settings, whatever the unit holds.
   bool Modified() const { return modified_; }
   // Set by the view: called whenever Modified() changes.
   std::function<void()> ModifiedChanged;
@@ -364,7 +385,7 @@ class frmMain : public Model {
   void MenuFileNew_Click();
   void MenuFileOpen_Click();
   // Open without its dialog: a file named on the command line or chosen
-  // from the recent files.
+  // from the recent files. It asks about unsaved changes as Open does.
   CommandOutcome OpenFile(const std::string& path);
   // What the last file opened was warned about, by kind, in the order the
   // window tells it: the values it could not show as read (the box that
@@ -382,6 +403,10 @@ class frmMain : public Model {
   bool GenerateReport(const std::string& path);  // true when the file was written
 
  private:
+  // Open's question about unsaved changes, held until the file is in.
+  struct OpenScope;
+  // Loads the file at path once the question has been answered.
+  CommandOutcome LoadFile(const std::string& path);
   void BuildControls();
   void BuildInfoAndGeneralPages();
   void BuildZonePage(int k);
@@ -412,6 +437,9 @@ class frmMain : public Model {
   void RICValidate(const char* procedure, TextBox& ric, bool& cancel);
   // The characters of a message that a numeric pager can show, in their order.
   std::string NumericOnly(const std::string& text);
+  // A numeric pager type keeps only what NumericOnly keeps of its message;
+  // when that removes characters, ReactionNote names the message (name).
+  void KeepNumericOnly(TextBox& msg, const std::string& name);
   std::optional<std::string> KeptOfInsert(TextBox& field, const std::string& inserted,
                                           size_t around);
   struct GuardedField;

@@ -14,6 +14,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
+#include <QWheelEvent>
+#include <string>
+#include <vector>
 
 #include "WindowFixture.h"
 #include "codec/Tables.h"
@@ -72,8 +75,12 @@ TEST_F(Interaction, ConnectWriteNewAndReadThroughTheWidgets) {
   EXPECT_TRUE(widget("pb100")->isHidden());
   EXPECT_TRUE(dialogs().boxes.empty()) << dialogs().boxes.front().text;
 
+  // The unit holds the edit, no file does: New asks before dropping it.
+  dialogs().answers = {Answer::Discard};
   MenuItemAction(win(), "&New")->trigger();
+  EXPECT_EQ(dialogs().texts(), std::vector<std::string>{"Save changes to Untitled?"});
   EXPECT_EQ(msg->text(), "Zone 3 CLOSED");
+  dialogs().boxes.clear();
 
   widget<QPushButton>("cmdGet")->click();
   EXPECT_EQ(msg->text(), "Door 3 opened");
@@ -156,6 +163,32 @@ TEST_F(Interaction, AWindowSmallerThanTheFormScrollsIt) {
   const QRect inViewport(write->mapTo(scroll->viewport(), QPoint()), write->size());
   EXPECT_TRUE(scroll->viewport()->rect().contains(inViewport));
   EXPECT_TRUE(scroll->horizontalScrollBar()->isVisible());
+}
+
+// The mouse wheel over a list without the focus changes no setting and does
+// not give the list the focus; a list with the focus takes it.
+TEST_F(Interaction, AListTakesTheWheelOnlyWithTheFocus) {
+  ShowPage("SSTab1", kTabInputs);
+  auto* filter = widget<QComboBox>("lstNOFilter", 0);
+  auto* message = widget<QLineEdit>("txtNOMsg", 0);
+  message->setFocus();
+  ASSERT_TRUE(message->hasFocus());
+  const auto wheelDown = [&] {
+    const QPointF at = QPointF(filter->rect().center());
+    QWheelEvent wheel(at, filter->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(filter, &wheel);
+  };
+  const int row = f().lstNOFilter[0].listIndex();
+  for (int notch = 0; notch < 2; ++notch) wheelDown();
+  EXPECT_EQ(f().lstNOFilter[0].listIndex(), row);
+  EXPECT_EQ(filter->currentIndex(), row);
+  EXPECT_FALSE(filter->hasFocus());
+
+  filter->setFocus();
+  ASSERT_TRUE(filter->hasFocus());
+  wheelDown();
+  EXPECT_EQ(f().lstNOFilter[0].listIndex(), row + 1);
 }
 
 // A window that shows the whole form has no scroll area until it is made

@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
 
@@ -56,6 +57,21 @@ TEST_F(Status, TitleAndStatusSayWhatJustHappened) {
   menu("&New");
   EXPECT_EQ(status(), "");
   EXPECT_EQ(win().windowTitle(), "Untitled[*] - ZU10-Zez 2.0");
+}
+
+// A test modulation ended by a model switch no longer stands in the status
+// bar as on.
+TEST_F(Status, AModelSwitchEndsTheTestModulationInTheStatusBar) {
+  const auto status = [&] { return win().statusBar()->currentMessage(); };
+  widget<QPushButton>("cmdConnect")->click();
+  ShowPage("SSTab1", kTabEng);
+  widget<QPushButton>("cmdPreamble", 1)->click();
+  EXPECT_EQ(status(), "Test modulation on: Preamble 512");
+  ShowPage("SSTab1", kTabGeneral);
+  widget<QRadioButton>("optLC5")->click();
+  ASSERT_TRUE(f().optLC5.value());
+  EXPECT_FALSE(f().lblTuning.visible());
+  EXPECT_EQ(status(), "Normal operation; the unit was let go");
 }
 
 }  // namespace
