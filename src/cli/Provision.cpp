@@ -276,8 +276,9 @@ Json ProvisionRun::ChangesAgainst(const std::string& backup, const std::string& 
   if (!a->started() || !b->started() || !a->ChooseModel(model_->type) ||
       !b->ChooseModel(model_->type) || !a->Open(backup).done() || !b->Open(written).done())
     return changes;
+  // The identification lines are the unit's own: a write does not change them.
   for (const SettingDifference& d : Compare(a->form(), b->form()).settings)
-    changes.push_back(d.key);
+    if (d.key.rfind("txtVer", 0) != 0) changes.push_back(d.key);
   return changes;
 }
 

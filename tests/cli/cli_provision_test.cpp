@@ -48,7 +48,9 @@ TEST(Record, ReaderSkipsLinesThatAreNotWhole) {
     const cli::RecordLines r = cli::ReadRecord(c.text);
     EXPECT_EQ(r.entries.size(), c.entries);
     EXPECT_EQ(r.skipped, c.skipped);
-    if (!r.entries.empty()) EXPECT_EQ(r.entries.front()["serial"], "A");
+    if (!r.entries.empty()) {
+      EXPECT_EQ(r.entries.front()["serial"], "A");
+    }
   }
 }
 
@@ -101,6 +103,7 @@ class Provision : public CliTest {
  protected:
   std::vector<Json> Record() {
     std::vector<Json> lines;
+    if (!fs::exists(record)) return lines;
     for (const auto& e : cli::ReadRecord(ReadWholeFile(record)).entries)
       lines.push_back(Json::parse(e.dump()));
     return lines;
@@ -213,8 +216,9 @@ TEST_F(Provision, HistoryFiltersAndWarnsOfCutLines) {
     EXPECT_EQ(r.status, c.status) << r.err;
     EXPECT_EQ(static_cast<size_t>(std::count(r.out.begin(), r.out.end(), '\n')), c.rows) << r.out;
     EXPECT_NE(r.out.find(c.text), std::string::npos) << r.out;
-    if (c.status == 0)
+    if (c.status == 0) {
       EXPECT_NE(r.err.find("line 3 is not a whole record; skipped"), std::string::npos) << r.err;
+    }
   }
   CliResult json = Run({"history", "--json", "--record", record});
   ASSERT_EQ(json.status, 0);
