@@ -6,6 +6,7 @@
 #include "Version.h"
 #include "cli/Commands.h"
 #include "cli/Interrupt.h"
+#include "cli/Provision.h"
 #include "codec/UnitModels.h"
 #include "errors/ErrorReporter.h"
 #include "files/TextFile.h"
@@ -145,6 +146,46 @@ int Run(const std::vector<std::string>& args, Environment& env) {
   apply->add_option("CHANGES", other, "the JSON file of changes, or -")->required();
   addModel(apply, fileModel);
 
+  ProvisionOptions provisionOptions;
+  auto* provision = app.add_subcommand(
+      "provision",
+      "configure every connected unit of the template's model in parallel: back up, apply its "
+      "values, write, verify and record each");
+  provision
+      ->add_option("TEMPLATE", provisionOptions.templateFile,
+                   "the configuration file (.LC5 or .VI10) every unit gets")
+      ->required();
+  provision
+      ->add_option("-j,--jobs", provisionOptions.jobs,
+                   "at most N units at once (default: every unit connected)")
+      ->check(CLI::PositiveNumber);
+  provision->add_flag("--watch", provisionOptions.watch,
+                      "keep going as units are plugged in, until interrupted (Ctrl-C)");
+  provision->add_option("--backups", provisionOptions.backups,
+                        "the folder of each unit's backup, named by serial number and time "
+                        "(default: backups in the per-user data folder)");
+  provision->add_option("--values", provisionOptions.values,
+                        "a CSV table of per-unit values: a serial column, then setting names as "
+                        "set takes them; a unit not in it is not written");
+  provision->add_flag("--if-different", provisionOptions.ifDifferent,
+                      "do not write a unit that already holds the result");
+  provision->add_option("--record", provisionOptions.record,
+                        "the JSON Lines record to append to (default: provision.jsonl in the "
+                        "per-user data folder)");
+  addModel(provision, fileModel);
+  HistoryOptions historyOptions;
+  auto* history = app.add_subcommand("history", "print the provisioning record");
+  history->add_option("--record", historyOptions.record,
+                      "the record (default: provision.jsonl in the per-user data folder)");
+  history->add_option("--serial", historyOptions.serial, "only the unit with this serial number");
+  history
+      ->add_option("--since", historyOptions.since,
+                   "only from this UTC time on: 2026-12-14 or 2026-12-14T04:30:00Z")
+      ->check(CLI::Validator([](std::string& s) { return SinceError(s); }, "TIME"));
+  auto* historyJson = history->add_flag("--json", historyOptions.json, "print one JSON array");
+  history->add_flag("--csv", historyOptions.csv, "print CSV with a header line")
+      ->excludes(historyJson);
+
   std::vector<const char*> argv = {"zu10"};
   for (const auto& a : args) argv.push_back(a.c_str());
   try {
@@ -155,9 +196,8 @@ int Run(const std::vector<std::string>& args, Environment& env) {
 
   // Only the commands that use a unit look at ZU10_LINK: a file command runs
   // whatever it holds.
-  const bool usesUnit =
-      info->parsed() || read->parsed() || write->parsed() || verify->parsed() || tune->parsed() ||
-      list->parsed();
+  const bool usesUnit = info->parsed() || read->parsed() || write->parsed() || verify->parsed() ||
+                        tune->parsed() || list->parsed() || provision->parsed();
   if (link.empty()) link = usesUnit ? env.linkFromEnvironment : NoUnitLinkSetting();
   if (std::string error = LinkSpecError(link); !error.empty()) {
     env.err << "zu10: ZU10_LINK: " << error << '\n';
@@ -191,6 +231,8 @@ int Run(const std::vector<std::string>& args, Environment& env) {
     if (make->parsed()) return NewFile(c, out);
     if (set->parsed()) return SetSettings(c, file, changes);
     if (apply->parsed()) return ApplySettings(c, file, other);
+    if (provision->parsed()) return Provision(c, provisionOptions);
+    if (history->parsed()) return History(c, historyOptions);
   } catch (const std::exception& e) {
     c.Say(std::string("failed: ") + e.what());
     return kFailure;

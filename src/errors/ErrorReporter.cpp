@@ -33,6 +33,7 @@ void ErrorReporter::RotateLogFile() {
 }
 
 void ErrorReporter::write(const std::string& line) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
   lines_.push_back(line);
   if (!fileTried_) {
     fileTried_ = true;
@@ -60,6 +61,7 @@ std::string ErrorReporter::log(const std::string& message, bool withTime) {
 void ErrorReporter::ReportError(const ErrorInfo& error, int line, const std::string& module,
                                 const std::string& procedure, int, const std::string&,
                                 const std::string&) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
   reports_.push_back({error, line, module, procedure, false});
   write("!!! Error " + std::to_string(error.number) + " in " + module + "." + procedure + " (" +
         std::to_string(line) + "): " + error.description);
@@ -68,7 +70,10 @@ void ErrorReporter::ReportError(const ErrorInfo& error, int line, const std::str
 bool ErrorReporter::ReportErrorAndAsk(const ErrorInfo& error, int line, const std::string& module,
                                       const std::string& procedure, int, const std::string&,
                                       const std::string&) {
-  reports_.push_back({error, line, module, procedure, true});
+  {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    reports_.push_back({error, line, module, procedure, true});
+  }
   write("!!! Error " + std::to_string(error.number) + " in " + module + "." + procedure + " (" +
         std::to_string(line) + "): " + error.description);
   if (!dialogs_) return false;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -89,6 +90,9 @@ class ErrorReporter {
   std::uintmax_t logBytes_ = 0;  // size of the log file as far as this reporter knows
   std::vector<Report> reports_;
   std::vector<std::string> lines_;
+  // Units served in parallel (zu10 provision) report and log from several
+  // threads: each report and line is taken whole.
+  std::recursive_mutex mutex_;
 };
 
 // MGenericErrorHandler: creation and release of the one program-wide reporter.

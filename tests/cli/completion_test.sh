@@ -19,7 +19,7 @@ chmod +x "$work/bin/zu10"
 PATH="$work/bin:$PATH"
 cd "$work/files" || exit 1
 zu10 new -o site.LC5 >/dev/null
-touch other.VI10 lower.lc5 lower.vi10 notes.txt changes.json
+touch other.VI10 lower.lc5 lower.vi10 notes.txt changes.json units.csv
 
 # offered LINE: the sorted, blank-separated completions of LINE, the word
 # under the cursor being its last (empty after a trailing blank).
@@ -72,6 +72,12 @@ expect_has 'zu10 --link ' 'ftdi:'
 expect_has 'zu10 --progress plain ' 'write'
 expect 'zu10 --progress ' 'bar plain'
 expect 'zu10 --progress plain tune m' 'mark'
+# provision: the template, the values table, and a value that is not the template.
+expect 'zu10 provision ' 'other.VI10 site.LC5'
+expect 'zu10 provision --values ' 'units.csv'
+expect 'zu10 provision -j 4 ' 'other.VI10 site.LC5'
+expect 'zu10 provision site.LC5 ' ''
+expect 'zu10 history --' '--csv --help --json --link --progress= --quiet --record --serial --since --version'
 
 echo "$passed passed, $failed failed"
 ((failed == 0))

@@ -200,6 +200,16 @@ bool ParseChip(const std::string& text, ChipOptions& chip, std::string& error) {
       }
     } else if (key == "kernel-driver" && !value.empty()) {
       chip.driverPath = value;
+    } else if ((key == "plug-after" || key == "unplug-after" || key == "unplug-after-bytes") &&
+               eq != std::string::npos) {
+      long& target = key == "plug-after"     ? chip.plugAfterMs
+                     : key == "unplug-after" ? chip.unplugAfterMs
+                                             : chip.unplugAfterBytes;
+      auto r = std::from_chars(value.data(), value.data() + value.size(), target);
+      if (r.ec != std::errc() || r.ptr != value.data() + value.size() || target < 0) {
+        error = "bad chip option: " + item;
+        return false;
+      }
     } else if (item == "held") {
       chip.held = true;
     } else if (item == "no-access") {
@@ -252,6 +262,13 @@ Chip::Chip(Bench& bench, ChipOptions options, std::unique_ptr<FarEnd> far)
     : bench_(bench), options_(std::move(options)), far_(std::move(far)) {}
 
 Chip::~Chip() { Release(); }
+
+bool Chip::plugged() const {
+  if (!plugged_) return false;
+  const long inMs = static_cast<long>((NowUs() - bench_.startUs()) / 1000);
+  if (options_.plugAfterMs >= 0 && inMs < options_.plugAfterMs) return false;
+  return options_.unplugAfterMs < 0 || inMs < options_.unplugAfterMs;
+}
 
 bool Chip::Open() {
   if (opens_ == 0 && !far_->Open(line_)) return false;
@@ -380,6 +397,8 @@ void Chip::Write(const uint8_t* data, size_t count) {
       ++refused_;
   }
   bench_.Moved(count);
+  movedBytes_ += static_cast<long>(count);
+  if (options_.unplugAfterBytes >= 0 && movedBytes_ >= options_.unplugAfterBytes) Unplug();
 }
 
 void Chip::Pump(uint64_t nowUs) {
@@ -433,6 +452,8 @@ size_t Chip::Read(uint8_t* out, size_t length, uint64_t maxWaitUs) {
     }
   } while (filled + 2 < length && filled % kPacketSize == 0 && !rx_.empty() && moved < allowance);
   bench_.Moved(moved);
+  movedBytes_ += static_cast<long>(moved);
+  if (options_.unplugAfterBytes >= 0 && movedBytes_ >= options_.unplugAfterBytes) Unplug();
   return filled;
 }
 

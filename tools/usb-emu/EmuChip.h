@@ -43,13 +43,22 @@ struct ChipOptions {
   // the chip must detach the driver first, and may attach it again.
   // Empty: no driver is bound, and none can be.
   std::string driverPath;
+  // Hot-plug, in milliseconds from the start of the program's bench: the
+  // chip appears plugAfterMs in and disappears unplugAfterMs in (< 0: at
+  // once, never). unplugAfterBytes unplugs it once that many bytes have moved
+  // over its own bulk endpoints (both ways), which cuts a transfer at the
+  // same byte on any machine.
+  long plugAfterMs = -1;
+  long unplugAfterMs = -1;
+  long unplugAfterBytes = -1;
 };
 
 // Parses the text of ZU10_USB_EMU: chips separated by ';', each a
 // comma-separated list of serial=, product=, manufacturer=, uart=PATH,
-// rx-buffer=N, kernel-driver=PATH, held, no-access and the simulated unit's
-// options. A chip without a serial number gets "EMU" and its position (from
-// 1). False, with a message in error, for an item not understood.
+// rx-buffer=N, kernel-driver=PATH, held, no-access, plug-after=MS,
+// unplug-after=MS, unplug-after-bytes=N and the simulated unit's options. A
+// chip without a serial number gets "EMU" and its position (from 1). False,
+// with a message in error, for an item not understood.
 bool ParseChips(const std::string& text, std::vector<ChipOptions>& chips, std::string& error);
 
 // How the chip's UART is set up by the program.
@@ -102,7 +111,8 @@ class Chip {
   Chip& operator=(const Chip&) = delete;
 
   const ChipOptions& options() const { return options_; }
-  bool plugged() const { return plugged_; }
+  // Plugged in now: not unplugged, and within its hot-plug times.
+  bool plugged() const;
   void Unplug() { plugged_ = false; }
 
   // A program opens the chip's device node, then claims its interface. Claim
@@ -154,6 +164,7 @@ class Chip {
   ChipOptions options_;
   std::unique_ptr<FarEnd> far_;
   bool plugged_ = true;
+  long movedBytes_ = 0;  // over the bulk endpoints, for unplugAfterBytes
   int opens_ = 0;
   bool claimed_ = false;
   int lockFd_ = -1;
@@ -182,6 +193,7 @@ class Bench {
   Bench& operator=(const Bench&) = delete;
 
   std::vector<std::unique_ptr<Chip>>& chips() { return chips_; }
+  uint64_t startUs() const { return startUs_; }
   // Bytes that may still move before the unplug; SIZE_MAX when unlimited.
   size_t Allowance() const;
   void Moved(size_t count);
@@ -193,6 +205,7 @@ class Bench {
   std::vector<std::unique_ptr<Chip>> chips_;
   long unplugAfter_ = -1;
   long moved_ = 0;
+  uint64_t startUs_ = NowUs();  // when the bench was built: the hot-plug times count from it
 };
 
 }  // namespace zu10::usbemu
