@@ -405,7 +405,7 @@ void Chip::Pump(uint64_t nowUs) {
       continue;
     }
     // A chip whose buffer is full loses what comes (no flow control).
-    if (options_.rxBuffer == 0 || rx_.size() < options_.rxBuffer + hostRoom_) {
+    if (options_.rxBuffer == 0 || rx_.size() < options_.rxBuffer) {
       rx_.push_back(*next);
     } else {
       ++overrun_;

@@ -147,11 +147,6 @@ class Chip {
   // holds a packet's worth or the event character, or its latency timer ran
   // out. A Read with no wait then gives what the chip answers.
   bool InReady(uint64_t sinceUs, uint64_t nowUs);
-  // The data bytes that the host's waiting bulk-in requests hold room for:
-  // a real chip hands its bytes to a waiting request as they come, so these
-  // count beside its buffer (a server that answers requests late, such as
-  // the USB/IP one, tells it here).
-  void SetHostRoom(size_t bytes) { hostRoom_ = bytes; }
   // Empties the chip's buffer toward the host (rx) or toward the line (tx).
   void Purge(bool rx, bool tx);
 
@@ -179,7 +174,6 @@ class Chip {
   uint64_t txFreeUs_ = 0;  // when the line is free for the next byte out
   uint64_t refused_ = 0;
   uint64_t overrun_ = 0;
-  size_t hostRoom_ = 0;
   bool overrunFlag_ = false;     // a byte was lost since the last packet to the host
   uint64_t pumpedUs_ = 0;        // the line is followed up to here
   std::deque<FarEnd::Byte> rx_;  // bytes held for the host, with their arrival
