@@ -479,8 +479,10 @@ TEST_F(UnitCommands, BytesLostInTheChipAreNotBlamedOnTheCables) {
     EXPECT_EQ(dialogs.texts(), c.texts);
     ASSERT_FALSE(dialogs.boxes.empty());
     EXPECT_EQ(dialogs.boxes[0].title, "Communications Error");
-    EXPECT_TRUE(std::all_of(w().StoreImage.begin(), w().StoreImage.begin() + 4096,
-                            [](uint8_t b) { return b == 0xAB; }));
+    if (std::string(c.what) == "read") {  // a verify packs the images from the settings
+      EXPECT_TRUE(std::all_of(w().StoreImage.begin(), w().StoreImage.begin() + 4096,
+                              [](uint8_t b) { return b == 0xAB; }));
+    }
   }
 }
 
