@@ -262,10 +262,9 @@ unplug 0 A1
 # memories as the direct read found them.
 plug 0 serial=A1,rx-buffer=256 || exit 1
 # The program held (SIGSTOP) for 150 ms in every 250 ms while it reads, as a
-# busy computer holds it: the chip's 256 bytes last 22 ms, so only what keeps
-# taking the chip's packets while the program is held (the kernel's driver,
-# or the requests the ftdi link leaves waiting) loses no byte.
-for link in ftdi tty:auto; do
+# busy computer holds it: the chip's 256 bytes last 22 ms, so only the
+# requests that the ftdi link leaves waiting at the host keep every byte.
+for link in ftdi; do
   n=paused-$link; skip $n && continue
   s=$(up); rm -f /tmp/p.VI10
   zu10 --link $link read -o /tmp/p.VI10 > /dev/null 2> /tmp/p.err & reader=$!

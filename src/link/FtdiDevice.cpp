@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -50,6 +49,7 @@ void ForEachChip(ftdi_context* ctx, F&& visit) {
 // program of kQueued times that, beside the chip's own buffer.
 constexpr int kQueued = 128;
 constexpr int kRequestBytes = 512;
+constexpr int kLookMs = 4;              // how often the thread looks for ended requests
 constexpr uint8_t kLineOverrun = 0x02;  // second status byte of a packet: the chip lost bytes
 
 class FtdiDevice : public FtDevice {
@@ -136,16 +136,24 @@ class FtdiDevice : public FtDevice {
   }
 
   // Waits up to the read time-out for count bytes of what the chip's
-  // requests brought; a chip that is gone reads as an I/O error once its
-  // bytes are taken.
+  // requests brought, handling libusb's events itself meanwhile (a hand-over
+  // from the thread would cost a switch of threads for every answer); a chip
+  // that is gone reads as an I/O error once its bytes are taken.
   FT_STATUS Read(void* buffer, uint32_t count, uint32_t* read) override {
     if (read) *read = 0;
     if (!ctx_) return FT_INVALID_HANDLE;
-    std::unique_lock<std::mutex> lock(mutex_);
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(readTimeoutMs_);
-    while (received_.size() < count && !gone_)
-      if (arrived_.wait_until(lock, deadline) == std::cv_status::timeout) break;
+    const uint64_t deadline = SteadyNowMs() + readTimeoutMs_;
+    for (;;) {
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (received_.size() >= count || gone_) break;
+      }
+      const uint64_t now = SteadyNowMs();
+      if (now >= deadline) break;
+      timeval tv{0, static_cast<suseconds_t>(std::min<uint64_t>(deadline - now, 10) * 1000)};
+      libusb_handle_events_timeout_completed(ctx_->usb_ctx, &tv, nullptr);
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
     const uint32_t n = std::min<uint32_t>(count, static_cast<uint32_t>(received_.size()));
     std::copy_n(received_.begin(), n, static_cast<unsigned char*>(buffer));
     received_.erase(received_.begin(), received_.begin() + n);
@@ -214,14 +222,19 @@ class FtdiDevice : public FtDevice {
     requests_.clear();
   }
 
+  // Submits the ended requests again while the program is busy elsewhere.
+  // It only looks every few milliseconds, without waiting inside libusb, so
+  // that the program's own transfers handle their events themselves instead
+  // of waiting for this thread to hand each one over.
   void HandleEvents() {
     for (;;) {
       {
         std::lock_guard<std::mutex> lock(mutex_);
         if (waiting_ == 0) return;
       }
-      timeval tv{0, 100000};
-      libusb_handle_events_timeout_completed(ctx_->usb_ctx, &tv, nullptr);
+      timeval now{0, 0};
+      libusb_handle_events_timeout_completed(ctx_->usb_ctx, &now, nullptr);
+      std::this_thread::sleep_for(std::chrono::milliseconds(kLookMs));
     }
   }
 
@@ -245,7 +258,6 @@ class FtdiDevice : public FtDevice {
       --self->waiting_;
       if (!self->stopping_ && t->status != LIBUSB_TRANSFER_CANCELLED) self->gone_ = true;
     }
-    self->arrived_.notify_all();
   }
 
   std::string serial_;
@@ -256,7 +268,6 @@ class FtdiDevice : public FtDevice {
   std::vector<libusb_transfer*> requests_;
   std::thread events_;
   std::mutex mutex_;  // guards what the requests' ends change, below
-  std::condition_variable arrived_;
   std::deque<unsigned char> received_;
   int waiting_ = 0;  // requests submitted and not ended for good
   bool stopping_ = false;

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <thread>
 #include <vector>
@@ -540,14 +541,20 @@ EXPORT int libusb_handle_events_timeout_completed(libusb_context*, timeval* tv, 
   for (;;) {
     std::vector<libusb_transfer*> ready;
     {
-      Guard guard(Bench::Lock());
-      CatchUp(zu10::usbemu::NowUs());
-      ready.swap(Finished());
-    }
-    for (libusb_transfer* t : ready) {
-      const bool freeAfter = t->flags & LIBUSB_TRANSFER_FREE_TRANSFER;
-      if (t->callback) t->callback(t);
-      if (freeAfter) libusb_free_transfer(t);
+      // One thread at a time hands transfers to their callbacks, in the
+      // order they finished, as libusb's event lock has it.
+      static std::mutex eventLock;
+      std::lock_guard<std::mutex> events(eventLock);
+      {
+        Guard guard(Bench::Lock());
+        CatchUp(zu10::usbemu::NowUs());
+        ready.swap(Finished());
+      }
+      for (libusb_transfer* t : ready) {
+        const bool freeAfter = t->flags & LIBUSB_TRANSFER_FREE_TRANSFER;
+        if (t->callback) t->callback(t);
+        if (freeAfter) libusb_free_transfer(t);
+      }
     }
     if (!ready.empty() || (completed && *completed) || zu10::usbemu::NowUs() >= giveUp)
       return LIBUSB_SUCCESS;

@@ -176,7 +176,11 @@ class UsbipChip {
       const int32_t status = Control(setup, direction == kDirOut ? data : nullptr, answer);
       Reply(seq, status, answer, direction == kDirIn ? answer.size() : length);
     } else if (ep == 1 && direction == kDirIn) {
-      pending_.push_back({seq, length, NowUs()});
+      // The host sends a new request as soon as an answer reaches it; when
+      // this server answered late, the request counts from as much earlier,
+      // so that the server's own delay loses no byte.
+      const uint64_t now = NowUs();
+      pending_.push_back({seq, length, now - std::min(lateUs_, now)});
     } else if (ep == 2 && direction == kDirOut) {
       chip_.Write(data, length);
       Reply(seq, 0, {}, length);
@@ -197,6 +201,7 @@ class UsbipChip {
       const std::optional<uint64_t> at = chip_.AnswerTime(std::max(r.sinceUs, answeredUs_), now);
       if (!at) return;
       answeredUs_ = *at;
+      lateUs_ = now - *at;
       std::vector<uint8_t> data(std::max<uint32_t>(r.length, 2));
       data.resize(chip_.Answer(data.data(), r.length, *at));
       const uint32_t seq = r.seq;
@@ -283,6 +288,7 @@ class UsbipChip {
   std::vector<uint8_t> device_, config_;
   std::vector<PendingRead> pending_;
   uint64_t answeredUs_ = 0;  // when the chip gave its last bulk-in packet
+  uint64_t lateUs_ = 0;      // how late this server sent that packet
 };
 
 void Usage() {
