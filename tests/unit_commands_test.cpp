@@ -44,7 +44,6 @@ class UnitCommands : public SimUnitFixture {
     EXPECT_FALSE(w().cmdGet.enabled());
     EXPECT_FALSE(w().tmrConnect.enabled());
   }
-
 };
 
 TEST_F(UnitCommands, ConnectWithNoUnit) {
@@ -165,9 +164,8 @@ TEST_F(UnitCommands, ConnectFailsOnBadIdentity) {
     w().cmdConnect_Click();
     EXPECT_EQ(dialogs.texts(), c.boxes);
     if (!dialogs.boxes.empty()) {
-      EXPECT_EQ(dialogs.boxes.back().icon, c.name == std::string("no probe answer")
-                                               ? Icon::Exclamation
-                                               : Icon::Information);
+      EXPECT_EQ(dialogs.boxes.back().icon,
+                c.name == std::string("no probe answer") ? Icon::Exclamation : Icon::Information);
     }
     ExpectDisconnected();
     EXPECT_TRUE(w().WriteLocked);  // unchanged
@@ -501,6 +499,48 @@ TEST_F(UnitCommands, VerifyThatStopsInTheStore) {
   EXPECT_FALSE(w().pb100.visible());
 }
 
+// Bytes that the chip lost because the computer did not take them in time
+// are told as that, not as a fault of the port or the cables; the read
+// changes nothing.
+TEST_F(UnitCommands, BytesLostInTheChipAreNotBlamedOnTheCables) {
+  const std::string lost =
+      ": the USB UART lost bytes from the Lumacor because the computer was too busy to take them "
+      "in time, please retry the operation";
+  const struct {
+    const char* what;
+    long stopAfter;
+    std::vector<std::string> texts;
+  } cases[] = {
+      {"read",
+       448 + 2 + 100,
+       {"Comms failure while getting EEprom(s)" + lost + "\n\nNothing was changed."}},
+      {"verify",
+       448 + 2 + 10,
+       {"Comms failure while verifying EEprom(s)" + lost, "Failure on verification"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reopen(SimConfig{});
+    UnitHoldsWindowSettings();
+    std::fill(w().StoreImage.begin(), w().StoreImage.end(), 0xAB);
+    Connect();
+    dialogs.boxes.clear();
+    sim->chipOverrun = true;
+    unit().config.faults.stopAfter = c.stopAfter;
+    if (std::string(c.what) == "read")
+      w().cmdGet_Click();
+    else
+      w().cmdVerify.click();
+    EXPECT_EQ(dialogs.texts(), c.texts);
+    ASSERT_FALSE(dialogs.boxes.empty());
+    EXPECT_EQ(dialogs.boxes[0].title, "Communications Error");
+    if (std::string(c.what) == "read") {  // a verify packs the images from the settings
+      EXPECT_TRUE(std::all_of(w().StoreImage.begin(), w().StoreImage.begin() + 4096,
+                              [](uint8_t b) { return b == 0xAB; }));
+    }
+  }
+}
+
 // The wire trace is written when the environment or the per-user setting asks for it.
 TEST_F(UnitCommands, WireTraceWhenAskedFor) {
   struct Case {
@@ -558,13 +598,24 @@ TEST_F(UnitCommands, CommandsReturnTheirOutcome) {
       {"write", [](SimDevice&) {}, &frmMain::DoWrite, FailureKind::None},
       {"write, refused", [](SimDevice& d) { d.unit().config.faults.refusePacket = 3; },
        &frmMain::DoWrite, FailureKind::PartlyWritten},
-      {"write, first packet refused",
-       [](SimDevice& d) { d.unit().config.faults.refusePacket = 1; }, &frmMain::DoWrite,
-       FailureKind::Refused},
+      {"write, first packet refused", [](SimDevice& d) { d.unit().config.faults.refusePacket = 1; },
+       &frmMain::DoWrite, FailureKind::Refused},
       {"verify, differs", [](SimDevice& d) { d.unit().store[5] ^= 0xFF; }, &frmMain::DoVerify,
        FailureKind::VerifyMismatch},
       {"verify, unit stops", [](SimDevice& d) { d.unit().config.faults.stopAfter = 1000; },
        &frmMain::DoVerify, FailureKind::TimeOut},
+      {"read, bytes lost in the chip",
+       [](SimDevice& d) {
+         d.unit().config.faults.stopAfter = 100;
+         d.chipOverrun = true;
+       },
+       &frmMain::DoRead, FailureKind::Overrun},
+      {"verify, bytes lost in the chip",
+       [](SimDevice& d) {
+         d.unit().config.faults.stopAfter = 1000;
+         d.chipOverrun = true;
+       },
+       &frmMain::DoVerify, FailureKind::Overrun},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -594,8 +645,8 @@ TEST_F(UnitCommands, WriteWithRepeatTimesCutFailsButWrites) {
   const CommandOutcome outcome = w().DoWrite();
   ASSERT_FALSE(w().CutRepeatTimes.empty()) << "the case must cut a repeat time";
   EXPECT_EQ(outcome.kind, FailureKind::RepeatTimesCut);
-  EXPECT_TRUE(std::equal(w().StoreImage.begin(), w().StoreImage.begin() + 3840,
-                         unit().store.begin()));
+  EXPECT_TRUE(
+      std::equal(w().StoreImage.begin(), w().StoreImage.begin() + 3840, unit().store.begin()));
 }
 
 }  // namespace

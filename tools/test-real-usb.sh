@@ -261,6 +261,19 @@ unplug 0 A1
 # holding 256 bytes as a real FT232R does. A new chip holds the unit's
 # memories as the direct read found them.
 plug 0 serial=A1,rx-buffer=256 || exit 1
+# The program held (SIGSTOP) for 150 ms in every 250 ms while it reads, as a
+# busy computer holds it: the chip's 256 bytes last 22 ms, so only the
+# requests that the ftdi link leaves waiting at the host keep every byte.
+for link in ftdi; do
+  n=paused-$link; skip $n && continue
+  s=$(up); rm -f /tmp/p.VI10
+  zu10 --link $link read -o /tmp/p.VI10 > /dev/null 2> /tmp/p.err & reader=$!
+  while kill -0 $reader 2> /dev/null; do
+    sleep 0.1; kill -STOP $reader 2> /dev/null; sleep 0.15; kill -CONT $reader 2> /dev/null
+  done
+  wait $reader; rc=$?
+  want $n $s '[ $rc = 0 ] && cmp -s /tmp/p.VI10 /tmp/direct.VI10' "rc=$rc $(tail -c 160 /tmp/p.err)"
+done
 for link in ftdi tty:auto; do
   n=loaded-$link; { skip $n || [ "$LOAD" = 0 ]; } && continue
   s=$(up); sh -c 'while :; do :; done' & busy=$!

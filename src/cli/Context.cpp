@@ -90,6 +90,11 @@ int Context::UnitFailure(const CommandOutcome& o, const LinkOutcome& link) {
       Say("the unit on " + on + " stopped answering in the " + NamesOf(link.block).words +
           " block");
       return kFailure;
+    case FailureKind::Overrun:
+      Say("the chip of the unit on " + on +
+          " lost bytes that this computer did not take in time (its receive buffer overran; "
+          "the cables are not at fault): try again on a less busy computer");
+      return kFailure;
     case FailureKind::BadCheckValue:
       Say("the unit on " + on + " sent the " + NamesOf(link.badBlocks.front()).words +
           " block with a wrong check value");

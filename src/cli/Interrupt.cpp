@@ -53,6 +53,7 @@ class InterruptibleDevice : public FtDevice {
   }
   FT_STATUS Close() override { return d_->Close(); }
   uint64_t NowMs() override { return d_->NowMs(); }
+  bool TakeOverrun() override { return d_->TakeOverrun(); }
 
  private:
   std::unique_ptr<FtDevice> d_;

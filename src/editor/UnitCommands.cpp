@@ -26,6 +26,14 @@ constexpr const char* kCommsTitle = "Communications Error";
 constexpr const char* kLastUnitKey = "LastUnit";
 
 constexpr const char* kNothingChanged = "\n\nNothing was changed.";
+// The chip told that it lost bytes of the transfer: the computer was too busy
+// to take them, so the cables are not to blame.
+constexpr const char* kOverrunWhileGetting =
+    "Comms failure while getting EEprom(s): the USB UART lost bytes from the Lumacor because the "
+    "computer was too busy to take them in time, please retry the operation";
+constexpr const char* kOverrunWhileVerifying =
+    "Comms failure while verifying EEprom(s): the USB UART lost bytes from the Lumacor because "
+    "the computer was too busy to take them in time, please retry the operation";
 constexpr const char* kIncomplete =
     "\n\nThe unit now holds an incomplete configuration and must be written again.";
 
@@ -480,15 +488,17 @@ LinkOutcome frmMain::GetEEpromAndStore(EEprom& eeprom, Store& store) {
     // A wrong check value is told for each block (the read went on), a
     // time-out once; the last message adds that nothing was changed.
     std::vector<std::string> messages;
-    for (UnitBlock block : link.badBlocks)
-      messages.push_back(std::string("CRC failure while getting ") + NamesOf(block).message +
-                         ", please retry the operation");
+    if (link.result == LinkResult::Overrun) messages.push_back(kOverrunWhileGetting);
+    if (link.result != LinkResult::Overrun)
+      for (UnitBlock block : link.badBlocks)
+        messages.push_back(std::string("CRC failure while getting ") + NamesOf(block).message +
+                           ", please retry the operation");
     if (link.result == LinkResult::TimeOut)
       messages.push_back(
           "Comms failure while getting EEprom(s), please check Port, cables and connections");
     for (size_t i = 0; i < messages.size(); ++i)
-      dialogs.MsgBox(messages[i] + (i + 1 == messages.size() ? kNothingChanged : ""),
-                     Buttons::OK, Icon::Critical, kCommsTitle);
+      dialogs.MsgBox(messages[i] + (i + 1 == messages.size() ? kNothingChanged : ""), Buttons::OK,
+                     Icon::Critical, kCommsTitle);
   });
   return link;
 }
@@ -598,6 +608,8 @@ LinkOutcome frmMain::VerifyEEpromAndStore() {
       dialogs.MsgBox(
           "Comms failure while verifying EEprom(s), please check Port, cables and connections",
           Buttons::OK, Icon::Critical, kCommsTitle);
+    if (link.result == LinkResult::Overrun)
+      dialogs.MsgBox(kOverrunWhileVerifying, Buttons::OK, Icon::Critical, kCommsTitle);
     pb100.setVisible(false);
   });
   // A verification that failed for an error has verified nothing.

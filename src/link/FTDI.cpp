@@ -48,6 +48,7 @@ bool FTDI::UsbOpen() {
     // A failed open leaves a handle already held untouched.
     if (device_->OpenEx(kUnitDescription, FT_OPEN_BY_DESCRIPTION) != FT_OK) return;
     LinkHandle = 1;
+    RxOverrun = false;
     FtDevice& d = *device_;
     if (d.SetBaudRate(kBaudRate) != FT_OK || d.SetDataCharacteristics(8, 0, 0) != FT_OK ||
         d.SetFlowControl(0, 0, 0) != FT_OK || d.SetTimeouts(kOpenReadTimeoutMs, 0) != FT_OK ||
@@ -93,7 +94,9 @@ int FTDI::UsbRx(int16_t timeoutMs) {
     uint8_t byte = 0;
     uint32_t count = 0;
     // Any failed read, an unplugged device included, counts as a time-out.
-    if (device_->Read(&byte, 1, &count) != FT_OK || count == 0) return;
+    const FT_STATUS status = device_->Read(&byte, 1, &count);
+    if (device_->TakeOverrun()) RxOverrun = true;
+    if (status != FT_OK || count == 0) return;
     RxTimedOut = false;
     result = byte;
     Trace("RX", byte);

@@ -30,6 +30,9 @@ class FTDI {
   uint32_t LinkHandle = 0;  // non-zero while the chip is open
   bool RxTimedOut = false;
   bool LineTimedOut = false;  // the last RxString ended on a time-out
+  // The chip told that it lost bytes from the unit (its buffer overran)
+  // since the link was opened or this was last cleared.
+  bool RxOverrun = false;
   // Every byte sent and received goes to the log, with the device's time, in
   // hexadecimal. On when the environment has ZU10_WIRE_TRACE=1; the window
   // also turns it on from the per-user setting "WireTrace".

@@ -59,6 +59,7 @@ class FirstFoundDevice : public FtDevice {
     return s;
   }
   uint64_t NowMs() override { return SteadyNowMs(); }
+  bool TakeOverrun() override { return current_ && current_->TakeOverrun(); }
 
  private:
   template <class F>
@@ -84,12 +85,14 @@ LinkKind FirstFoundLink() {
   return {.name = kFirstFoundName,
           .forms = "auto, auto:serial=S",
 #ifdef _WIN32
-          .help = "the vendor's D2XX library if installed, else the COM port whose USB "
-                  "product is \"DE10/5 USB UART\"",
+          .help =
+              "the vendor's D2XX library if installed, else the COM port whose USB "
+              "product is \"DE10/5 USB UART\"",
 #else
-          .help = "the serial port whose USB product is \"DE10/5 USB UART\" when the kernel's "
-                  "FTDI driver has it, else the vendor's D2XX library if installed, else "
-                  "libftdi1",
+          .help =
+              "the serial port whose USB product is \"DE10/5 USB UART\" when the kernel's "
+              "FTDI driver has it, else the vendor's D2XX library if installed, else "
+              "libftdi1",
 #endif
           .listOrder = 10,
           .argument = LinkKind::Argument::Serial,

@@ -43,6 +43,11 @@ class FtDevice {
   virtual FT_STATUS Close() = 0;
   // Milliseconds on the backend's clock (virtual for the simulated unit).
   virtual uint64_t NowMs() = 0;
+  // True once when the chip has told, since the last call, that it lost
+  // bytes from the unit because its buffer was full (an overrun): the bytes
+  // did not fail on the cable, the program did not take them in time.
+  // Backends that cannot tell answer false.
+  virtual bool TakeOverrun() { return false; }
 };
 
 // One unit's chip that a link can see.

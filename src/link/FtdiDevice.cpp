@@ -5,7 +5,12 @@
 #include <ftdi.h>
 #include <libusb.h>
 
+#include <algorithm>
+#include <chrono>
+#include <deque>
+#include <mutex>
 #include <thread>
+#include <utility>
 #endif
 
 namespace zu10 {
@@ -25,14 +30,27 @@ void ForEachChip(ftdi_context* ctx, F&& visit) {
   if (ftdi_usb_find_all(ctx, &list, 0, 0) > 0) {
     for (ftdi_device_list* d = list; d; d = d->next) {
       char desc[128] = {0}, serial[128] = {0};
-      if (ftdi_usb_get_strings(ctx, d->dev, nullptr, 0, desc, sizeof desc, serial,
-                               sizeof serial) < 0)
+      if (ftdi_usb_get_strings(ctx, d->dev, nullptr, 0, desc, sizeof desc, serial, sizeof serial) <
+          0)
         continue;
       if (!visit(d->dev, std::string(desc), std::string(serial))) break;
     }
   }
   if (list) ftdi_list_free(&list);
 }
+
+// The chip holds only 256 bytes for the host, 22 ms at 115200 baud, and
+// loses what comes after. So while the chip is open its bulk-in endpoint
+// always has requests waiting at the host controller, which takes the
+// chip's packets into them whether or not this program is running at the
+// time; a thread of ours only hands the filled requests over and submits
+// them again. Each request ends at the chip's next packet, one per latency
+// timer (2 ms) at the least, so the requests waiting cover a pause of the
+// program of kQueued times that, beside the chip's own buffer.
+constexpr int kQueued = 128;
+constexpr int kRequestBytes = 512;
+constexpr int kLookMs = 4;              // how often the thread looks for ended requests
+constexpr uint8_t kLineOverrun = 0x02;  // second status byte of a packet: the chip lost bytes
 
 class FtdiDevice : public FtDevice {
  public:
@@ -66,6 +84,10 @@ class FtdiDevice : public FtDevice {
     // whatever it held from before this open is not an answer. It is never
     // emptied before a command; an answer is whatever arrives next.
     ftdi_tcioflush(ctx_);
+    if (!StartReading()) {
+      Close();
+      return FT_IO_ERROR;
+    }
     return FT_OK;
   }
 
@@ -113,42 +135,144 @@ class FtdiDevice : public FtDevice {
     return FT_OK;
   }
 
-  // libftdi answers at once with what the chip holds; wait up to the read
-  // time-out by asking again.
+  // Waits up to the read time-out for count bytes of what the chip's
+  // requests brought, handling libusb's events itself meanwhile (a hand-over
+  // from the thread would cost a switch of threads for every answer); a chip
+  // that is gone reads as an I/O error once its bytes are taken.
   FT_STATUS Read(void* buffer, uint32_t count, uint32_t* read) override {
     if (read) *read = 0;
     if (!ctx_) return FT_INVALID_HANDLE;
-    auto* p = static_cast<unsigned char*>(buffer);
-    uint32_t done = 0;
     const uint64_t deadline = SteadyNowMs() + readTimeoutMs_;
     for (;;) {
-      int n = ftdi_read_data(ctx_, p + done, static_cast<int>(count - done));
-      if (n < 0) {
-        if (read) *read = done;
-        return done ? FT_OK : FT_IO_ERROR;
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (received_.size() >= count || gone_) break;
       }
-      done += static_cast<uint32_t>(n);
-      if (done >= count || SteadyNowMs() >= deadline) break;
-      if (n == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+      const uint64_t now = SteadyNowMs();
+      if (now >= deadline) break;
+      timeval tv{0, static_cast<suseconds_t>(std::min<uint64_t>(deadline - now, 10) * 1000)};
+      libusb_handle_events_timeout_completed(ctx_->usb_ctx, &tv, nullptr);
     }
-    if (read) *read = done;
-    return FT_OK;
+    std::lock_guard<std::mutex> lock(mutex_);
+    const uint32_t n = std::min<uint32_t>(count, static_cast<uint32_t>(received_.size()));
+    std::copy_n(received_.begin(), n, static_cast<unsigned char*>(buffer));
+    received_.erase(received_.begin(), received_.begin() + n);
+    if (read) *read = n;
+    return n == 0 && gone_ ? FT_IO_ERROR : FT_OK;
   }
 
   FT_STATUS Close() override {
     if (!ctx_) return FT_INVALID_HANDLE;
+    StopReading();
     ftdi_usb_close(ctx_);
     ftdi_free(ctx_);
     ctx_ = nullptr;
     return FT_OK;
   }
 
+  bool TakeOverrun() override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return std::exchange(overrun_, false);
+  }
+
   uint64_t NowMs() override { return SteadyNowMs(); }
 
  private:
+  // Submits the waiting requests and starts the thread that handles their
+  // ends; false when not one request could be submitted.
+  bool StartReading() {
+    const int packet = ctx_->max_packet_size > 2 ? static_cast<int>(ctx_->max_packet_size) : 64;
+    packetSize_ = packet;
+    stopping_ = gone_ = overrun_ = false;
+    received_.clear();
+    buffers_.assign(kQueued, std::vector<unsigned char>(kRequestBytes));
+    for (int i = 0; i < kQueued; ++i) {
+      libusb_transfer* t = libusb_alloc_transfer(0);
+      if (!t) break;
+      requests_.push_back(t);
+      libusb_fill_bulk_transfer(t, ctx_->usb_dev, static_cast<unsigned char>(ctx_->out_ep),
+                                buffers_[static_cast<size_t>(i)].data(), kRequestBytes,
+                                &FtdiDevice::RequestEnded, this, 0);
+      if (libusb_submit_transfer(t) != 0) break;
+      std::lock_guard<std::mutex> lock(mutex_);
+      ++waiting_;
+    }
+    if (waiting_ == 0) {
+      FreeRequests();
+      return false;
+    }
+    events_ = std::thread([this] { HandleEvents(); });
+    return true;
+  }
+
+  // Cancels the requests still waiting and waits until every one has ended.
+  void StopReading() {
+    if (!events_.joinable()) return;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stopping_ = true;
+    }
+    for (libusb_transfer* t : requests_) libusb_cancel_transfer(t);  // an ended one: NOT_FOUND
+    events_.join();
+    FreeRequests();
+  }
+
+  void FreeRequests() {
+    for (libusb_transfer* t : requests_) libusb_free_transfer(t);
+    requests_.clear();
+  }
+
+  // Submits the ended requests again while the program is busy elsewhere.
+  // It only looks every few milliseconds, without waiting inside libusb, so
+  // that the program's own transfers handle their events themselves instead
+  // of waiting for this thread to hand each one over.
+  void HandleEvents() {
+    for (;;) {
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (waiting_ == 0) return;
+      }
+      timeval now{0, 0};
+      libusb_handle_events_timeout_completed(ctx_->usb_ctx, &now, nullptr);
+      std::this_thread::sleep_for(std::chrono::milliseconds(kLookMs));
+    }
+  }
+
+  // A request ended (on whichever thread handles libusb's events): its
+  // packets' data bytes join what was received, the overrun flag of their
+  // status bytes is kept, and the request waits again.
+  static void LIBUSB_CALL RequestEnded(libusb_transfer* t) {
+    auto* self = static_cast<FtdiDevice*>(t->user_data);
+    std::lock_guard<std::mutex> lock(self->mutex_);
+    if (t->status == LIBUSB_TRANSFER_COMPLETED) {
+      for (int at = 0; at < t->actual_length; at += self->packetSize_) {
+        if (at + 1 < t->actual_length && (t->buffer[at + 1] & kLineOverrun)) self->overrun_ = true;
+        const int end = std::min(at + self->packetSize_, t->actual_length);
+        for (int i = at + 2; i < end; ++i) self->received_.push_back(t->buffer[i]);
+      }
+    } else if (t->status != LIBUSB_TRANSFER_TIMED_OUT && t->status != LIBUSB_TRANSFER_CANCELLED) {
+      self->gone_ = true;  // unplugged, or the endpoint failed
+    }
+    if (self->stopping_ || self->gone_ || t->status == LIBUSB_TRANSFER_CANCELLED ||
+        libusb_submit_transfer(t) != 0) {
+      --self->waiting_;
+      if (!self->stopping_ && t->status != LIBUSB_TRANSFER_CANCELLED) self->gone_ = true;
+    }
+  }
+
   std::string serial_;
   ftdi_context* ctx_ = nullptr;
   uint32_t readTimeoutMs_ = 0;
+  int packetSize_ = 64;
+  std::vector<std::vector<unsigned char>> buffers_;
+  std::vector<libusb_transfer*> requests_;
+  std::thread events_;
+  std::mutex mutex_;  // guards what the requests' ends change, below
+  std::deque<unsigned char> received_;
+  int waiting_ = 0;  // requests submitted and not ended for good
+  bool stopping_ = false;
+  bool gone_ = false;
+  bool overrun_ = false;
 };
 }  // namespace
 
@@ -227,8 +351,9 @@ std::vector<LinkFailure> ExplainFtdi(const std::string& description, const std::
   if (list) ftdi_list_free(&list);
   ftdi_free(ctx);
   if (!matched && failures.empty()) {
-    std::string what = "\"" + description + "\"" + (serial.empty() ? "" : " and serial number " + serial);
-    fail(count < 0   ? "libusb cannot list the USB devices"
+    std::string what =
+        "\"" + description + "\"" + (serial.empty() ? "" : " and serial number " + serial);
+    fail(count < 0    ? "libusb cannot list the USB devices"
          : count == 0 ? "no FTDI chip is plugged in"
                       : "no FTDI chip with the description " + what);
   }

@@ -114,8 +114,25 @@ Identification UnitProtocol::Identify() {
   return id;
 }
 
+LinkOutcome UnitProtocol::Overran(LinkOutcome outcome) const {
+  if (!outcome.done() && usb_.RxOverrun) outcome.result = LinkResult::Overrun;
+  return outcome;
+}
+
 LinkOutcome UnitProtocol::Read(EEprom& eeprom, Store& store, bool oldLayout,
                                const ProgressReport& progress) {
+  usb_.RxOverrun = false;
+  return Overran(ReadBlocks(eeprom, store, oldLayout, progress));
+}
+
+LinkOutcome UnitProtocol::Verify(const EEprom& eeprom, const Store& store, bool oldLayout,
+                                 const ProgressReport& progress) {
+  usb_.RxOverrun = false;
+  return Overran(VerifyBlocks(eeprom, store, oldLayout, progress));
+}
+
+LinkOutcome UnitProtocol::ReadBlocks(EEprom& eeprom, Store& store, bool oldLayout,
+                                     const ProgressReport& progress) {
   LinkOutcome outcome;
   const int total = ReadTotal(oldLayout);
   // One block and its check value, the first byte counting as `first` of the
@@ -185,8 +202,8 @@ LinkOutcome UnitProtocol::Write(const EEprom& eeprom, const Store& store, bool o
   return outcome;
 }
 
-LinkOutcome UnitProtocol::Verify(const EEprom& eeprom, const Store& store, bool oldLayout,
-                                 const ProgressReport& progress) {
+LinkOutcome UnitProtocol::VerifyBlocks(const EEprom& eeprom, const Store& store, bool oldLayout,
+                                       const ProgressReport& progress) {
   LinkOutcome outcome;
   const int total = WriteTotal(oldLayout);
   const int mainBytes = MainBlockSize(oldLayout), storeBytes = StoreBlockSize(oldLayout);

@@ -26,6 +26,11 @@ enum class LinkResult {
   Refused,            // a write packet was answered with another byte than the acknowledgement
   MissingAck,         // no answer came for a write packet
   VerifyMismatch,     // the unit holds something other than the images
+  // A read or verify failed (time-out, check value or difference) after the
+  // chip told that it lost bytes from the unit: its buffer overran while the
+  // program did not take them, so the loss is no fault of the cable or the
+  // unit. block is where the transfer ended; badBlocks as before.
+  Overrun,
 };
 
 // The blocks of a transfer, in the order they travel.
@@ -94,6 +99,13 @@ class UnitProtocol {
   void Reset();
 
  private:
+  // The outcome of a failed transfer during which the chip lost bytes.
+  LinkOutcome Overran(LinkOutcome outcome) const;
+  LinkOutcome ReadBlocks(EEprom& eeprom, Store& store, bool oldLayout,
+                         const ProgressReport& progress);
+  LinkOutcome VerifyBlocks(const EEprom& eeprom, const Store& store, bool oldLayout,
+                           const ProgressReport& progress);
+
   FTDI& usb_;
 };
 

@@ -46,6 +46,14 @@ CommandOutcome OutcomeOf(const LinkOutcome& link) {
     case LinkResult::TimeOut:
       return failed(FailureKind::TimeOut, std::string("the unit stopped sending in the ") +
                                               NamesOf(link.block).message + " block");
+    case LinkResult::Overrun:
+      return failed(FailureKind::Overrun,
+                    std::string("the USB UART chip lost bytes of the ") +
+                        NamesOf(link.block == UnitBlock::None && !link.badBlocks.empty()
+                                    ? link.badBlocks.front()
+                                    : link.block)
+                            .message +
+                        " block: the computer did not take them in time");
     case LinkResult::BadCheckValue:
       return failed(FailureKind::BadCheckValue, std::string("wrong check value of the ") +
                                                     NamesOf(link.badBlocks.front()).message +

@@ -11,9 +11,8 @@
 namespace zu10 {
 
 SimDevice::SimDevice(SimConfig config, std::string statePath)
-    : onStateProblem([](const std::string& problem) {
-        std::cerr << "simulated unit: " << problem << '\n';
-      }),
+    : onStateProblem(
+          [](const std::string& problem) { std::cerr << "simulated unit: " << problem << '\n'; }),
       unit_(std::move(config)),
       statePath_(std::move(statePath)) {}
 
@@ -109,6 +108,7 @@ FT_STATUS SimDevice::Read(void* buffer, uint32_t count, uint32_t* read) {
     unit_.Pop();
   }
   if (read) *read = done;
+  if (chipOverrun && done < count) overrunTold_ = true;
   return FT_OK;
 }
 

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "link/FtDevice.h"
@@ -31,6 +32,9 @@ class SimDevice : public FtDevice {
   bool plugged = true;             // false: not found, and an open link fails like a lost device
   std::vector<std::string> calls;  // the set-up calls made (OpenEx to SetChars, Close)
   std::string failCall;            // a set-up call by name that answers FT_IO_ERROR
+  // The chip tells that it lost bytes from the unit (its buffer overran)
+  // after each read that ends without all the bytes asked for.
+  bool chipOverrun = false;
 
   FT_STATUS OpenEx(const std::string& description, uint32_t flags) override;
   FT_STATUS SetBaudRate(uint32_t baud) override;
@@ -43,6 +47,7 @@ class SimDevice : public FtDevice {
   FT_STATUS Read(void* buffer, uint32_t count, uint32_t* read) override;
   FT_STATUS Close() override;
   uint64_t NowMs() override { return nowUs_ / 1000; }
+  bool TakeOverrun() override { return std::exchange(overrunTold_, false); }
 
  private:
   FT_STATUS Setup(const std::string& call);
@@ -52,6 +57,7 @@ class SimDevice : public FtDevice {
   std::string statePath_;
   bool open_ = false;
   bool stateProblemTold_ = false;
+  bool overrunTold_ = false;
   uint64_t nowUs_ = 0;
   uint32_t readTimeoutMs_ = 0;
 };

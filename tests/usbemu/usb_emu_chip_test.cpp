@@ -3,7 +3,9 @@
 // overrun flag after a loss) and the unplug after a number of bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -51,8 +53,12 @@ TEST(UsbEmuChip, DecodesTheDivisor) {
   const struct {
     uint16_t value, index;
     uint32_t baud;
-  } cases[] = {{0, 0, 3000000}, {1, 0, 2000000}, {kDivisor115200, 0, 115385},
-               {kDivisor9600, 0, 9600}, {2 | (2 << 14), 0, 1333333}, {0x3FFF, 1, 183}};
+  } cases[] = {{0, 0, 3000000},
+               {1, 0, 2000000},
+               {kDivisor115200, 0, 115385},
+               {kDivisor9600, 0, 9600},
+               {2 | (2 << 14), 0, 1333333},
+               {0x3FFF, 1, 183}};
   for (const auto& c : cases)
     EXPECT_EQ(DecodeDivisor(c.value, c.index), c.baud) << c.value << "/" << c.index;
 }
@@ -60,8 +66,8 @@ TEST(UsbEmuChip, DecodesTheDivisor) {
 TEST(UsbEmuChip, ParsesTheChipsOfTheEnvironment) {
   std::vector<ChipOptions> chips;
   std::string error;
-  ASSERT_TRUE(ParseChips("serial=A1,model=LC5;product=Other,held;uart=/dev/null,no-access", chips,
-                         error))
+  ASSERT_TRUE(
+      ParseChips("serial=A1,model=LC5;product=Other,held;uart=/dev/null,no-access", chips, error))
       << error;
   ASSERT_EQ(chips.size(), 3u);
   EXPECT_EQ(chips[0].serial, "A1");
@@ -120,7 +126,7 @@ TEST(UsbEmuChip, BulkInSendsStatusBytesAtTheStartOfEveryPacket) {
   EXPECT_EQ(std::vector<uint8_t>(data.begin() + 440, data.begin() + 444),
             (std::vector<uint8_t>{202, 254, 186, 190}));
   EXPECT_EQ(chip.Control(0xC0, 0x0A, 0, 1, data.data(), 1), 1);
-  EXPECT_EQ(data[0], 16);  // the latency timer it came up with
+  EXPECT_EQ(data[0], 16);                                     // the latency timer it came up with
   EXPECT_EQ(chip.Control(kOut, 0x77, 0, 1, nullptr, 0), -1);  // an unknown request stalls
 }
 
@@ -149,6 +155,42 @@ TEST(UsbEmuChip, BufferOverrunsOnlyWhenLimited) {
       EXPECT_EQ(overruns, 0);
     }
   }
+}
+
+// Bulk-in requests that wait at the host from the command on take the
+// chip's packets when the chip gives them, though the program looks only
+// after the same pause: each is answered once, in order, at a moment between
+// its wait's start and the look, and no byte is lost.
+TEST(UsbEmuChip, WaitingRequestsTakeThePacketsThatCameMeanwhile) {
+  std::vector<ChipOptions> chips(1);
+  chips[0].rxBuffer = kChipRxBuffer;
+  Bench bench(chips, -1);
+  Chip& chip = *bench.chips()[0];
+  ASSERT_TRUE(chip.Open());
+  chip.Control(kOut, 0x03, kDivisor115200, 0, nullptr, 0);
+  const uint8_t read = '#';
+  chip.Write(&read, 1);
+  uint64_t since = NowUs();
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const uint64_t look = NowUs();
+  std::vector<uint8_t> data;
+  int flagged = 0;
+  while (const std::optional<uint64_t> at = chip.AnswerTime(since, look)) {
+    EXPECT_GE(*at, since);
+    EXPECT_LE(*at, look);
+    uint8_t packets[512];
+    const size_t n = chip.Answer(packets, sizeof packets, *at);
+    for (size_t p = 0; p < n; p += kPacketSize) {
+      if (packets[p + 1] & 0x02) ++flagged;
+      for (size_t i = p + 2; i < std::min(n, p + kPacketSize); ++i) data.push_back(packets[i]);
+    }
+    since = *at;
+  }
+  EXPECT_EQ(chip.overrunBytes(), 0u);
+  EXPECT_EQ(flagged, 0);
+  ASSERT_GT(data.size(), kChipRxBuffer);  // more than the chip holds came meanwhile
+  EXPECT_EQ(std::vector<uint8_t>(data.begin() + 440, data.begin() + 444),
+            (std::vector<uint8_t>{202, 254, 186, 190}));
 }
 
 TEST(UsbEmuChip, UnpluggedAfterTheBytesAllowed) {

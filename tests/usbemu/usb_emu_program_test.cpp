@@ -125,8 +125,7 @@ TEST_P(UsbEmuLink, FaultsOfTheBench) {
     std::string reason;  // and then tells why no unit was found (ftdi, d2xx)
     std::string d2xxReason;
   } cases[] = {
-      {"no chip", "", "", "info", 4, kNotFound, "zu10: ftdi: no FTDI chip is plugged in\n",
-       noChip},
+      {"no chip", "", "", "info", 4, kNotFound, "zu10: ftdi: no FTDI chip is plugged in\n", noChip},
       {"only a chip of another product", other, "", "info", 4, kNotFound,
        "zu10: ftdi: no FTDI chip with the description \"DE10/5 USB UART\"\n", noChip},
       {"two chips, the second the unit", other + ";serial=A1", "", "info", 0, "", "", ""},
@@ -217,8 +216,7 @@ TEST_F(UsbEmuProgram, LinkNamesOneOfTwoUnits) {
       EXPECT_EQ(r.out.rfind(c.model, 0), 0u) << c.args << ": " << r.out;
       // Only a link that names no unit warns that it may open another.
       const std::string warning = std::string("zu10: warning: 2 units are connected (") + c.link +
-                                  ":serial=A1, " + c.link +
-                                  ":serial=B2); the link " + c.link +
+                                  ":serial=A1, " + c.link + ":serial=B2); the link " + c.link +
                                   " opens the first it finds; name one with --link\n";
       EXPECT_EQ(r.err, std::string(c.args) == "info" ? warning : "") << c.args;
     } else {
@@ -232,7 +230,8 @@ TEST_F(UsbEmuProgram, LinkNamesOneOfTwoUnits) {
 }
 
 TEST_F(UsbEmuProgram, ListsEveryUnitOnTheBench) {
-  const std::string chips = "serial=A1;product=FT232R USB UART,serial=X1;serial=B2,model=LC5,locked";
+  const std::string chips =
+      "serial=A1;product=FT232R USB UART,serial=X1;serial=B2,model=LC5,locked";
   Result list = Program(Through("ftdi", chips), "list");
   EXPECT_EQ(list.status, 0) << list.err;
   EXPECT_EQ(list.out, "ftdi:serial=A1\tA1\tusb 1:2\nftdi:serial=B2\tB2\tusb 1:4\n");
@@ -271,6 +270,46 @@ TEST_F(UsbEmuProgram, LogFileHoldsForEveryUnitOfOneRun) {
   for (std::size_t at = log.find("TX 76"); at != std::string::npos; at = log.find("TX 76", at + 1))
     ++asked;
   EXPECT_EQ(asked, 2u) << log;
+}
+
+// A real chip holds 256 bytes for the host (22 ms of the unit's answer);
+// the program is held for a while right after it asks for the memories ("#"),
+// as a program on a busy computer is. The requests that the ftdi link keeps
+// waiting at the host take the answer meanwhile; a pause longer than they
+// cover loses bytes, and the failure says that the chip lost them.
+TEST_F(UsbEmuProgram, PausedProgramLosesNoByteOnTheFtdiLink) {
+  const std::string reference = temp.Path("reference.VI10"), out = temp.Path("out.VI10");
+  ASSERT_EQ(Program(Through("ftdi", "serial=A1"), "read -o '" + reference + "'").status, 0);
+  const std::string lost = "lost bytes that this computer did not take in time";
+  const struct {
+    const char* what;
+    const char* pause;
+    std::string args;
+    int status;
+    std::string err;  // standard error holds this; "" for nothing at all
+  } cases[] = {
+      {"read, paused 200 ms", "35:200", "read -o '" + out + "'", 0, ""},
+      {"verify, paused 200 ms", "35:200", "verify '" + reference + "'", 0, ""},
+      {"read, paused 1500 ms", "35:1500", "read -o '" + out + "'", 1, lost},
+      {"verify, paused 1500 ms", "35:1500", "verify '" + reference + "'", 1, lost},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(out);
+    Result r = Program(
+        Through("ftdi", std::string("serial=A1,rx-buffer=256,pause-after=") + c.pause), c.args);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    if (c.err.empty())
+      EXPECT_EQ(r.err, "");
+    else
+      EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    const bool read = c.args.rfind("read", 0) == 0;
+    EXPECT_EQ(fs::exists(out), read && c.status == 0) << "a failed read leaves no file";
+    if (read && c.status == 0 && fs::exists(out)) {
+      EXPECT_EQ(Content(out).eeprom, Content(reference).eeprom);
+      EXPECT_EQ(Content(out).store, Content(reference).store);
+    }
+  }
 }
 
 // Another program holding the chip, seen through the lock folder that
@@ -340,7 +379,8 @@ TEST_F(UsbEmuTtyAuto, FindsTheUnitsPortAmongTwoAdapters) {
 
 TEST_F(UsbEmuTtyAuto, NoAdapterOfTheUnit) {
   const std::string why =
-      kNotFound + "tty:auto\n" + "zu10: tty:auto: no serial port whose USB product is \"DE10/5 USB UART\"\n";
+      kNotFound + "tty:auto\n" +
+      "zu10: tty:auto: no serial port whose USB product is \"DE10/5 USB UART\"\n";
   Adapter("ttyUSB0", "FT232R USB UART", "");
   Result none = Program(Env(), "info");
   EXPECT_EQ(none.status, 4);

@@ -198,6 +198,17 @@ bool ParseChip(const std::string& text, ChipOptions& chip, std::string& error) {
         error = "bad chip option: " + item;
         return false;
       }
+    } else if (key == "pause-after" && value.find(':') != std::string::npos) {
+      const size_t colon = value.find(':');
+      unsigned byte = 0;
+      auto b = std::from_chars(value.data(), value.data() + colon, byte);
+      auto m = std::from_chars(value.data() + colon + 1, value.data() + value.size(), chip.pauseMs);
+      if (b.ec != std::errc() || b.ptr != value.data() + colon || byte > 255 ||
+          m.ec != std::errc() || m.ptr != value.data() + value.size()) {
+        error = "bad chip option: " + item;
+        return false;
+      }
+      chip.pauseByte = static_cast<int>(byte);
     } else if (key == "kernel-driver" && !value.empty()) {
       chip.driverPath = value;
     } else if ((key == "plug-after" || key == "unplug-after" || key == "unplug-after-bytes") &&
@@ -261,7 +272,9 @@ uint32_t DecodeDivisor(uint16_t value, uint16_t index) {
 Chip::Chip(Bench& bench, ChipOptions options, std::unique_ptr<FarEnd> far)
     : bench_(bench), options_(std::move(options)), far_(std::move(far)) {}
 
-Chip::~Chip() { Release(); }
+Chip::~Chip() {
+  Release();
+}
 
 bool Chip::plugged() const {
   if (!plugged_) return false;
@@ -286,9 +299,9 @@ void Chip::Close() {
 
 bool Chip::Claim() {
   if (claimed_ || options_.held) return false;
-  // Programs that share a lock folder see each other's claims, as programs
-  // on one computer see a chip that another holds.
-  // (POSIX only: Windows runs keep their claims within one program.)
+    // Programs that share a lock folder see each other's claims, as programs
+    // on one computer see a chip that another holds.
+    // (POSIX only: Windows runs keep their claims within one program.)
 #ifndef _WIN32
   if (const char* dir = std::getenv("ZU10_USB_EMU_LOCKS"); dir && *dir) {
     const std::string path = std::string(dir) + "/" + options_.serial + ".lock";
@@ -402,6 +415,7 @@ void Chip::Write(const uint8_t* data, size_t count) {
 }
 
 void Chip::Pump(uint64_t nowUs) {
+  pumpedUs_ = std::max(pumpedUs_, nowUs);
   while (auto next = far_->Next(nowUs)) {
     if (next->readyUs > nowUs) break;
     far_->Pop();
@@ -410,7 +424,7 @@ void Chip::Pump(uint64_t nowUs) {
       continue;
     }
     // A chip whose buffer is full loses what comes (no flow control).
-    if (options_.rxBuffer == 0 || rx_.size() < options_.rxBuffer + hostRoom_) {
+    if (options_.rxBuffer == 0 || rx_.size() < options_.rxBuffer) {
       rx_.push_back(*next);
     } else {
       ++overrun_;
@@ -436,9 +450,15 @@ size_t Chip::Read(uint8_t* out, size_t length, uint64_t maxWaitUs) {
   for (;;) {
     const uint64_t now = NowUs();
     Pump(now);
-    if (Deliverable(now) || now >= giveUp || (rx_.empty() && now >= latencyEnd)) break;
+    if (Deliverable(now) || now >= giveUp || (rx_.empty() && now >= latencyEnd))
+      return Answer(out, length, now);
     std::this_thread::sleep_for(std::chrono::microseconds(100));
   }
+}
+
+size_t Chip::Answer(uint8_t* out, size_t length, uint64_t atUs) {
+  if (length < 2) return 0;
+  Pump(atUs);
   size_t allowance = bench_.Allowance();
   size_t filled = 0, moved = 0;
   do {
@@ -455,6 +475,15 @@ size_t Chip::Read(uint8_t* out, size_t length, uint64_t maxWaitUs) {
   movedBytes_ += static_cast<long>(moved);
   if (options_.unplugAfterBytes >= 0 && movedBytes_ >= options_.unplugAfterBytes) Unplug();
   return filled;
+}
+
+std::optional<uint64_t> Chip::AnswerTime(uint64_t sinceUs, uint64_t nowUs) {
+  constexpr uint64_t kStepUs = 100;
+  for (uint64_t t = std::min(std::max(sinceUs, pumpedUs_), nowUs);;
+       t = std::min(t + kStepUs, nowUs)) {
+    if (InReady(sinceUs, t)) return t;
+    if (t >= nowUs) return std::nullopt;
+  }
 }
 
 bool Chip::InReady(uint64_t sinceUs, uint64_t nowUs) {

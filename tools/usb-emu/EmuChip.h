@@ -19,7 +19,7 @@
 namespace zu10::usbemu {
 
 constexpr uint16_t kVendorId = 0x0403, kProductId = 0x6001, kBcdDevice = 0x0600;
-constexpr size_t kPacketSize = 64;   // bulk packet of a full-speed chip
+constexpr size_t kPacketSize = 64;     // bulk packet of a full-speed chip
 constexpr size_t kChipRxBuffer = 256;  // bytes a real FT232R holds for the host
 
 // Microseconds of the monotonic clock.
@@ -29,8 +29,8 @@ struct ChipOptions {
   std::string serial;
   std::string product = "DE10/5 USB UART";
   std::string manufacturer = "FTDI";
-  std::string uartPath;  // the serial device behind the chip; empty: the simulated unit
-  SimOptions sim;        // the simulated unit's options
+  std::string uartPath;   // the serial device behind the chip; empty: the simulated unit
+  SimOptions sim;         // the simulated unit's options
   bool held = false;      // another program has the chip open: claiming it fails
   bool noAccess = false;  // the user may not open the chip's device node
   // Bytes the chip holds for the host before it loses what comes: a real
@@ -51,14 +51,20 @@ struct ChipOptions {
   long plugAfterMs = -1;
   long unplugAfterMs = -1;
   long unplugAfterBytes = -1;
+  // The program is held for pauseMs each time it sends the byte pauseByte
+  // (-1: never), as a program that loses the processor right after sending
+  // a command is: whatever the chip answers meanwhile is only taken by the
+  // bulk-in requests that the host already has waiting.
+  int pauseByte = -1;
+  unsigned pauseMs = 0;
 };
 
 // Parses the text of ZU10_USB_EMU: chips separated by ';', each a
 // comma-separated list of serial=, product=, manufacturer=, uart=PATH,
-// rx-buffer=N, kernel-driver=PATH, held, no-access, plug-after=MS,
-// unplug-after=MS, unplug-after-bytes=N and the simulated unit's options. A
-// chip without a serial number gets "EMU" and its position (from 1). False,
-// with a message in error, for an item not understood.
+// rx-buffer=N, kernel-driver=PATH, pause-after=BYTE:MS, held, no-access,
+// plug-after=MS, unplug-after=MS, unplug-after-bytes=N and the simulated
+// unit's options. A chip without a serial number gets "EMU" and its position
+// (from 1). False, with a message in error, for an item not understood.
 bool ParseChips(const std::string& text, std::vector<ChipOptions>& chips, std::string& error);
 
 // How the chip's UART is set up by the program.
@@ -138,15 +144,19 @@ class Chip {
   // overrun flag (0x02) in its second status byte, as a real FT232R's does.
   // Answers the bytes filled: at least the two status bytes.
   size_t Read(uint8_t* out, size_t length, uint64_t maxWaitUs);
+  // The answer to a bulk-in request at the moment atUs, without waiting:
+  // what Read fills once its wait is over.
+  size_t Answer(uint8_t* out, size_t length, uint64_t atUs);
+  // The moment, not after nowUs, at which the chip answers a bulk-in request
+  // that has waited since sinceUs; none when it has not answered by nowUs.
+  // The line is followed in steps of a tenth of a millisecond, so that the
+  // chip's buffer fills and empties in the order the host saw it even when
+  // the program looks only now (its requests were waiting all along).
+  std::optional<uint64_t> AnswerTime(uint64_t sinceUs, uint64_t nowUs);
   // True when a bulk-in request made at sinceUs is answered now: the chip
   // holds a packet's worth or the event character, or its latency timer ran
   // out. A Read with no wait then gives what the chip answers.
   bool InReady(uint64_t sinceUs, uint64_t nowUs);
-  // The data bytes that the host's waiting bulk-in requests hold room for:
-  // a real chip hands its bytes to a waiting request as they come, so these
-  // count beside its buffer (a server that answers requests late, such as
-  // the USB/IP one, tells it here).
-  void SetHostRoom(size_t bytes) { hostRoom_ = bytes; }
   // Empties the chip's buffer toward the host (rx) or toward the line (tx).
   void Purge(bool rx, bool tx);
 
@@ -175,8 +185,8 @@ class Chip {
   uint64_t txFreeUs_ = 0;  // when the line is free for the next byte out
   uint64_t refused_ = 0;
   uint64_t overrun_ = 0;
-  size_t hostRoom_ = 0;
   bool overrunFlag_ = false;     // a byte was lost since the last packet to the host
+  uint64_t pumpedUs_ = 0;        // the line is followed up to here
   std::deque<FarEnd::Byte> rx_;  // bytes held for the host, with their arrival
 };
 

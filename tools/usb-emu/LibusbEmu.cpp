@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <thread>
 #include <vector>
@@ -22,9 +23,7 @@
 using zu10::usbemu::Bench;
 using zu10::usbemu::Chip;
 
-struct libusb_context {
-  std::vector<libusb_transfer*> pending;  // submitted transfers, run by event handling
-};
+struct libusb_context {};
 
 struct libusb_device {
   Chip* chip;
@@ -50,6 +49,99 @@ enum StringIndex : uint8_t { kManufacturer = 1, kProduct = 2, kSerial = 3 };
 libusb_context* DefaultContext() {
   static libusb_context context;
   return &context;
+}
+
+// The asynchronous transfers, as libusb has them: a submitted transfer is in
+// the host controller's hands at once, and a bulk-in transfer takes the
+// chip's answer when the chip gives it, whether or not the program is
+// running then; event handling only hands the finished transfers to their
+// callbacks. Here the host controller is followed when the program next
+// calls the library: CatchUp answers each waiting bulk-in transfer at the
+// moment the chip would have answered it, in the order they were submitted.
+struct InFlight {
+  libusb_transfer* transfer;
+  uint64_t submittedUs;
+  bool cancelled = false;
+};
+std::vector<InFlight>& Submitted() {
+  static std::vector<InFlight> transfers;
+  return transfers;
+}
+std::vector<libusb_transfer*>& Finished() {  // awaiting their callbacks
+  static std::vector<libusb_transfer*> transfers;
+  return transfers;
+}
+
+void Finish(libusb_transfer* t, libusb_transfer_status status) {
+  t->status = status;
+  Finished().push_back(t);
+}
+
+// Answers the transfers that the chips have answered by nowUs. Holds the bench.
+void CatchUp(uint64_t nowUs) {
+  auto& submitted = Submitted();
+  // When each handle's bulk-in endpoint took its last answer: the next
+  // request waits from then; a request still waiting holds up those after it.
+  std::vector<std::pair<libusb_device_handle*, uint64_t>> endpointFree;
+  std::vector<libusb_device_handle*> waiting;
+  std::vector<InFlight> still;
+  for (InFlight& f : submitted) {
+    libusb_transfer* t = f.transfer;
+    libusb_device_handle* handle = t->dev_handle;
+    Chip& chip = *handle->device->chip;
+    t->actual_length = 0;
+    if (f.cancelled) {
+      Finish(t, LIBUSB_TRANSFER_CANCELLED);
+      continue;
+    }
+    if (!chip.plugged()) {
+      Finish(t, LIBUSB_TRANSFER_NO_DEVICE);
+      continue;
+    }
+    if (!handle->claimed) {
+      Finish(t, LIBUSB_TRANSFER_ERROR);
+      continue;
+    }
+    if (std::find(waiting.begin(), waiting.end(), handle) != waiting.end()) {
+      still.push_back(f);
+      continue;
+    }
+    auto free = std::find_if(endpointFree.begin(), endpointFree.end(),
+                             [&](const auto& e) { return e.first == handle; });
+    const uint64_t since =
+        free == endpointFree.end() ? f.submittedUs : std::max(f.submittedUs, free->second);
+    const std::optional<uint64_t> at = chip.AnswerTime(since, nowUs);
+    if (!at) {
+      if (t->timeout != 0 && nowUs >= since + t->timeout * 1000ull) {
+        Finish(t, LIBUSB_TRANSFER_TIMED_OUT);
+      } else {
+        waiting.push_back(handle);
+        still.push_back(f);
+      }
+      continue;
+    }
+    const size_t n = chip.Answer(t->buffer, static_cast<size_t>(t->length), *at);
+    t->actual_length = static_cast<int>(n);
+    if (free == endpointFree.end())
+      endpointFree.emplace_back(handle, *at);
+    else
+      free->second = *at;
+    Finish(t, n == 0                    ? LIBUSB_TRANSFER_OVERFLOW
+              : chip.plugged() || n > 2 ? LIBUSB_TRANSFER_COMPLETED
+                                        : LIBUSB_TRANSFER_NO_DEVICE);
+  }
+  submitted.swap(still);
+}
+
+// The program is held after sending the chip's pause byte (pause-after=):
+// the caller holds the bench meanwhile, so that no thread of the program gets
+// into the library (none hands requests over or submits them again), as
+// none runs while the computer holds the program.
+void PauseAfter(const Chip& chip, const unsigned char* data, int length) {
+  const int byte = chip.options().pauseByte;
+  if (byte < 0 || !data || length <= 0) return;
+  if (std::find(data, data + length, static_cast<unsigned char>(byte)) == data + length) return;
+  std::this_thread::sleep_for(std::chrono::milliseconds(chip.options().pauseMs));
 }
 
 // The kernel's serial driver on a chip: bound while the chip's driver file
@@ -124,7 +216,8 @@ libusb_config_descriptor* NewConfig() {
   auto* config = new libusb_config_descriptor();
   config->bLength = LIBUSB_DT_CONFIG_SIZE;
   config->bDescriptorType = LIBUSB_DT_CONFIG;
-  config->wTotalLength = LIBUSB_DT_CONFIG_SIZE + LIBUSB_DT_INTERFACE_SIZE + 2 * LIBUSB_DT_ENDPOINT_SIZE;
+  config->wTotalLength =
+      LIBUSB_DT_CONFIG_SIZE + LIBUSB_DT_INTERFACE_SIZE + 2 * LIBUSB_DT_ENDPOINT_SIZE;
   config->bNumInterfaces = 1;
   config->bConfigurationValue = 1;
   config->bmAttributes = 0xA0;  // bus powered, remote wake-up
@@ -156,7 +249,8 @@ EXPORT ssize_t libusb_get_device_list(libusb_context*, libusb_device*** list) {
   auto& chips = Bench::Current().chips();
   std::vector<libusb_device*> present;
   for (size_t i = 0; i < chips.size(); ++i)
-    if (chips[i]->plugged()) present.push_back(NewDevice(chips[i].get(), static_cast<uint8_t>(i + 2)));
+    if (chips[i]->plugged())
+      present.push_back(NewDevice(chips[i].get(), static_cast<uint8_t>(i + 2)));
   auto** out = new libusb_device*[present.size() + 1];
   std::copy(present.begin(), present.end(), out);
   out[present.size()] = nullptr;
@@ -241,6 +335,12 @@ EXPORT int libusb_open(libusb_device* device, libusb_device_handle** handle) {
 EXPORT void libusb_close(libusb_device_handle* handle) {
   Guard guard(Bench::Lock());
   if (!handle) return;
+  // Transfers left in flight on a closed handle never finish.
+  auto& submitted = Submitted();
+  submitted.erase(
+      std::remove_if(submitted.begin(), submitted.end(),
+                     [&](const InFlight& f) { return f.transfer->dev_handle == handle; }),
+      submitted.end());
   if (handle->claimed) handle->device->chip->Release();
   handle->device->chip->Close();
   Unref(handle->device);
@@ -339,6 +439,7 @@ EXPORT int libusb_control_transfer(libusb_device_handle* handle, uint8_t request
                                    uint8_t request, uint16_t value, uint16_t index,
                                    unsigned char* data, uint16_t length, unsigned int) {
   Guard guard(Bench::Lock());
+  CatchUp(zu10::usbemu::NowUs());
   Chip& chip = *handle->device->chip;
   if (!chip.plugged()) return LIBUSB_ERROR_NO_DEVICE;
   const int n = chip.Control(requestType, request, value, index, data, length);
@@ -357,6 +458,7 @@ EXPORT int libusb_bulk_transfer(libusb_device_handle* handle, unsigned char endp
       {
         Guard guard(Bench::Lock());
         const uint64_t now = zu10::usbemu::NowUs();
+        CatchUp(now);
         Chip& chip = *handle->device->chip;
         if (!chip.plugged() || !handle->claimed || now >= giveUp || chip.InReady(start, now))
           return Bulk(handle, endpoint, data, length, transferred, 1);  // answers at once
@@ -365,12 +467,16 @@ EXPORT int libusb_bulk_transfer(libusb_device_handle* handle, unsigned char endp
     }
   }
   Guard guard(Bench::Lock());
-  return Bulk(handle, endpoint, data, length, transferred, timeout);
+  CatchUp(zu10::usbemu::NowUs());
+  const int r = Bulk(handle, endpoint, data, length, transferred, timeout);
+  if (r == LIBUSB_SUCCESS && endpoint == kEndpointOut)
+    PauseAfter(*handle->device->chip, data, length);
+  return r;
 }
 
 EXPORT libusb_transfer* libusb_alloc_transfer(int isoPackets) {
-  const size_t size =
-      sizeof(libusb_transfer) + sizeof(libusb_iso_packet_descriptor) * static_cast<size_t>(isoPackets);
+  const size_t size = sizeof(libusb_transfer) +
+                      sizeof(libusb_iso_packet_descriptor) * static_cast<size_t>(isoPackets);
   void* memory = std::calloc(1, size);
   auto* transfer = static_cast<libusb_transfer*>(memory);
   if (transfer) transfer->num_iso_packets = isoPackets;
@@ -385,47 +491,75 @@ EXPORT void libusb_free_transfer(libusb_transfer* transfer) {
 EXPORT int libusb_submit_transfer(libusb_transfer* transfer) {
   Guard guard(Bench::Lock());
   if (transfer->type != LIBUSB_TRANSFER_TYPE_BULK) return LIBUSB_ERROR_NOT_SUPPORTED;
-  if (!transfer->dev_handle->device->chip->plugged()) return LIBUSB_ERROR_NO_DEVICE;
-  auto& pending = DefaultContext()->pending;
-  if (std::find(pending.begin(), pending.end(), transfer) != pending.end())
+  libusb_device_handle* handle = transfer->dev_handle;
+  Chip& chip = *handle->device->chip;
+  const uint64_t now = zu10::usbemu::NowUs();
+  CatchUp(now);
+  if (!chip.plugged()) return LIBUSB_ERROR_NO_DEVICE;
+  auto& submitted = Submitted();
+  auto& finished = Finished();
+  if (std::any_of(submitted.begin(), submitted.end(),
+                  [&](const InFlight& f) { return f.transfer == transfer; }) ||
+      std::find(finished.begin(), finished.end(), transfer) != finished.end())
     return LIBUSB_ERROR_BUSY;
-  transfer->status = LIBUSB_TRANSFER_COMPLETED;
-  pending.push_back(transfer);
+  transfer->actual_length = 0;
+  if (transfer->endpoint == kEndpointOut) {
+    // The host controller sends it at once.
+    int sent = 0;
+    const int r = Bulk(handle, kEndpointOut, transfer->buffer, transfer->length, &sent, 0);
+    if (r != LIBUSB_SUCCESS) return r;
+    transfer->actual_length = sent;
+    Finish(transfer, LIBUSB_TRANSFER_COMPLETED);
+    return LIBUSB_SUCCESS;
+  }
+  if (transfer->endpoint != kEndpointIn) return LIBUSB_ERROR_NOT_FOUND;
+  submitted.push_back({transfer, now});
   return LIBUSB_SUCCESS;
 }
 
+// A cancelled transfer finishes as cancelled at the next event handling; one
+// that the chip has answered already finishes with its answer.
 EXPORT int libusb_cancel_transfer(libusb_transfer* transfer) {
   Guard guard(Bench::Lock());
-  auto& pending = DefaultContext()->pending;
-  if (std::find(pending.begin(), pending.end(), transfer) == pending.end())
-    return LIBUSB_ERROR_NOT_FOUND;
-  transfer->status = LIBUSB_TRANSFER_CANCELLED;
+  CatchUp(zu10::usbemu::NowUs());
+  auto& submitted = Submitted();
+  auto it = std::find_if(submitted.begin(), submitted.end(),
+                         [&](const InFlight& f) { return f.transfer == transfer; });
+  if (it == submitted.end() || it->cancelled) return LIBUSB_ERROR_NOT_FOUND;
+  it->cancelled = true;
   return LIBUSB_SUCCESS;
 }
 
-// Runs every submitted transfer to its end and calls its callback.
-EXPORT int libusb_handle_events_timeout_completed(libusb_context*, timeval*, int* completed) {
-  std::vector<libusb_transfer*> ready;
-  {
-    Guard guard(Bench::Lock());
-    ready.swap(DefaultContext()->pending);
-    for (libusb_transfer* t : ready) {
-      t->actual_length = 0;
-      if (t->status == LIBUSB_TRANSFER_CANCELLED) continue;
-      int r = Bulk(t->dev_handle, t->endpoint, t->buffer, t->length, &t->actual_length, t->timeout);
-      t->status = r == LIBUSB_SUCCESS        ? LIBUSB_TRANSFER_COMPLETED
-                  : r == LIBUSB_ERROR_NO_DEVICE ? LIBUSB_TRANSFER_NO_DEVICE
-                                                : LIBUSB_TRANSFER_ERROR;
+// Waits up to the time-out (60 s without one, as libusb) until a transfer
+// has finished, then calls the callbacks of all that have; callbacks may
+// submit again.
+EXPORT int libusb_handle_events_timeout_completed(libusb_context*, timeval* tv, int* completed) {
+  const uint64_t waitUs =
+      tv ? static_cast<uint64_t>(tv->tv_sec) * 1000000ull + static_cast<uint64_t>(tv->tv_usec)
+         : 60000000ull;
+  const uint64_t giveUp = zu10::usbemu::NowUs() + waitUs;
+  for (;;) {
+    std::vector<libusb_transfer*> ready;
+    {
+      // One thread at a time hands transfers to their callbacks, in the
+      // order they finished, as libusb's event lock has it.
+      static std::mutex eventLock;
+      std::lock_guard<std::mutex> events(eventLock);
+      {
+        Guard guard(Bench::Lock());
+        CatchUp(zu10::usbemu::NowUs());
+        ready.swap(Finished());
+      }
+      for (libusb_transfer* t : ready) {
+        const bool freeAfter = t->flags & LIBUSB_TRANSFER_FREE_TRANSFER;
+        if (t->callback) t->callback(t);
+        if (freeAfter) libusb_free_transfer(t);
+      }
     }
+    if (!ready.empty() || (completed && *completed) || zu10::usbemu::NowUs() >= giveUp)
+      return LIBUSB_SUCCESS;
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
-  // Callbacks may submit again; those run at the next call.
-  for (libusb_transfer* t : ready) {
-    const bool freeAfter = t->flags & LIBUSB_TRANSFER_FREE_TRANSFER;
-    if (t->callback) t->callback(t);
-    if (freeAfter) libusb_free_transfer(t);
-  }
-  (void)completed;
-  return LIBUSB_SUCCESS;
 }
 
 EXPORT int libusb_handle_events_timeout(libusb_context* context, timeval* tv) {
@@ -442,18 +576,30 @@ EXPORT int libusb_handle_events(libusb_context* context) {
 
 EXPORT const char* libusb_error_name(int code) {
   switch (code) {
-    case LIBUSB_SUCCESS: return "LIBUSB_SUCCESS";
-    case LIBUSB_ERROR_IO: return "LIBUSB_ERROR_IO";
-    case LIBUSB_ERROR_INVALID_PARAM: return "LIBUSB_ERROR_INVALID_PARAM";
-    case LIBUSB_ERROR_ACCESS: return "LIBUSB_ERROR_ACCESS";
-    case LIBUSB_ERROR_NO_DEVICE: return "LIBUSB_ERROR_NO_DEVICE";
-    case LIBUSB_ERROR_NOT_FOUND: return "LIBUSB_ERROR_NOT_FOUND";
-    case LIBUSB_ERROR_BUSY: return "LIBUSB_ERROR_BUSY";
-    case LIBUSB_ERROR_TIMEOUT: return "LIBUSB_ERROR_TIMEOUT";
-    case LIBUSB_ERROR_OVERFLOW: return "LIBUSB_ERROR_OVERFLOW";
-    case LIBUSB_ERROR_PIPE: return "LIBUSB_ERROR_PIPE";
-    case LIBUSB_ERROR_NOT_SUPPORTED: return "LIBUSB_ERROR_NOT_SUPPORTED";
-    default: return "LIBUSB_ERROR_OTHER";
+    case LIBUSB_SUCCESS:
+      return "LIBUSB_SUCCESS";
+    case LIBUSB_ERROR_IO:
+      return "LIBUSB_ERROR_IO";
+    case LIBUSB_ERROR_INVALID_PARAM:
+      return "LIBUSB_ERROR_INVALID_PARAM";
+    case LIBUSB_ERROR_ACCESS:
+      return "LIBUSB_ERROR_ACCESS";
+    case LIBUSB_ERROR_NO_DEVICE:
+      return "LIBUSB_ERROR_NO_DEVICE";
+    case LIBUSB_ERROR_NOT_FOUND:
+      return "LIBUSB_ERROR_NOT_FOUND";
+    case LIBUSB_ERROR_BUSY:
+      return "LIBUSB_ERROR_BUSY";
+    case LIBUSB_ERROR_TIMEOUT:
+      return "LIBUSB_ERROR_TIMEOUT";
+    case LIBUSB_ERROR_OVERFLOW:
+      return "LIBUSB_ERROR_OVERFLOW";
+    case LIBUSB_ERROR_PIPE:
+      return "LIBUSB_ERROR_PIPE";
+    case LIBUSB_ERROR_NOT_SUPPORTED:
+      return "LIBUSB_ERROR_NOT_SUPPORTED";
+    default:
+      return "LIBUSB_ERROR_OTHER";
   }
 }
 

@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -175,7 +176,11 @@ class UsbipChip {
       const int32_t status = Control(setup, direction == kDirOut ? data : nullptr, answer);
       Reply(seq, status, answer, direction == kDirIn ? answer.size() : length);
     } else if (ep == 1 && direction == kDirIn) {
-      pending_.push_back({seq, length, NowUs()});
+      // The host sends a new request as soon as an answer reaches it; when
+      // this server answered late, the request counts from as much earlier,
+      // so that the server's own delay loses no byte.
+      const uint64_t now = NowUs();
+      pending_.push_back({seq, length, now - std::min(lateUs_, now)});
     } else if (ep == 2 && direction == kDirOut) {
       chip_.Write(data, length);
       Reply(seq, 0, {}, length);
@@ -185,26 +190,26 @@ class UsbipChip {
     return need;
   }
 
-  // Answers the waiting bulk-in requests that the chip answers now.
+  // Answers the waiting bulk-in requests that the chip has answered by now,
+  // in order, each at the moment the chip gave its packet: the host
+  // controller had them waiting at the chip all along, however late this
+  // server comes to look (the guest's processor may be busy).
   void AnswerReads() {
-    size_t room = 0;
-    for (const PendingRead& r : pending_) {
-      const size_t packets = (r.length + zu10::usbemu::kPacketSize - 1) / zu10::usbemu::kPacketSize;
-      room += r.length - 2 * packets;
-    }
-    chip_.SetHostRoom(room);
+    const uint64_t now = NowUs();
     while (!pending_.empty()) {
       const PendingRead& r = pending_.front();
-      if (!chip_.InReady(r.sinceUs, NowUs())) return;
+      const std::optional<uint64_t> at = chip_.AnswerTime(std::max(r.sinceUs, answeredUs_), now);
+      if (!at) return;
+      answeredUs_ = *at;
+      lateUs_ = now - *at;
       std::vector<uint8_t> data(std::max<uint32_t>(r.length, 2));
-      data.resize(chip_.Read(data.data(), r.length, 0));
+      data.resize(chip_.Answer(data.data(), r.length, *at));
       const uint32_t seq = r.seq;
       pending_.erase(pending_.begin());
       if (!chip_.plugged() && data.size() <= 2) return;  // the unplug ends the serving
       Reply(seq, 0, data, data.size());
     }
   }
-
   int32_t Control(const uint8_t* setup, const uint8_t* data, std::vector<uint8_t>& answer) {
     const uint8_t type = setup[0], request = setup[1];
     const uint16_t value = static_cast<uint16_t>(setup[2] | setup[3] << 8);
@@ -282,6 +287,8 @@ class UsbipChip {
   Chip& chip_;
   std::vector<uint8_t> device_, config_;
   std::vector<PendingRead> pending_;
+  uint64_t answeredUs_ = 0;  // when the chip gave its last bulk-in packet
+  uint64_t lateUs_ = 0;      // how late this server sent that packet
 };
 
 void Usage() {
