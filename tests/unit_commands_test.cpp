@@ -42,7 +42,6 @@ class UnitCommands : public SimUnitFixture {
     EXPECT_FALSE(w().cmdGet.enabled());
     EXPECT_FALSE(w().tmrConnect.enabled());
   }
-
 };
 
 TEST_F(UnitCommands, ConnectWithNoUnit) {
@@ -122,9 +121,8 @@ TEST_F(UnitCommands, ConnectFailsOnBadIdentity) {
     w().cmdConnect_Click();
     EXPECT_EQ(dialogs.texts(), c.boxes);
     if (!dialogs.boxes.empty()) {
-      EXPECT_EQ(dialogs.boxes.back().icon, c.name == std::string("no probe answer")
-                                               ? Icon::Exclamation
-                                               : Icon::Information);
+      EXPECT_EQ(dialogs.boxes.back().icon,
+                c.name == std::string("no probe answer") ? Icon::Exclamation : Icon::Information);
     }
     ExpectDisconnected();
     EXPECT_TRUE(w().WriteLocked);  // unchanged
@@ -503,8 +501,10 @@ TEST_F(UnitCommands, CommandsReturnTheirOutcome) {
       {"write", [](SimDevice&) {}, &frmMain::DoWrite, FailureKind::None},
       {"write, refused", [](SimDevice& d) { d.unit().config.faults.refusePacket = 3; },
        &frmMain::DoWrite, FailureKind::PartlyWritten},
-      {"write, first packet refused",
-       [](SimDevice& d) { d.unit().config.faults.refusePacket = 1; }, &frmMain::DoWrite,
+      {"write, first packet refused", [](SimDevice& d) { d.unit().config.faults.refusePacket = 1; },
+       &frmMain::DoWrite, FailureKind::PartlyWritten},
+      {"write, write command refused",
+       [](SimDevice& d) { d.unit().config.faults.refuseWrite = true; }, &frmMain::DoWrite,
        FailureKind::Refused},
       {"verify, differs", [](SimDevice& d) { d.unit().store[5] ^= 0xFF; }, &frmMain::DoVerify,
        FailureKind::VerifyMismatch},
@@ -539,8 +539,8 @@ TEST_F(UnitCommands, WriteWithRepeatTimesCutFailsButWrites) {
   const CommandOutcome outcome = w().DoWrite();
   ASSERT_FALSE(w().CutRepeatTimes.empty()) << "the case must cut a repeat time";
   EXPECT_EQ(outcome.kind, FailureKind::RepeatTimesCut);
-  EXPECT_TRUE(std::equal(w().StoreImage.begin(), w().StoreImage.begin() + 3840,
-                         unit().store.begin()));
+  EXPECT_TRUE(
+      std::equal(w().StoreImage.begin(), w().StoreImage.begin() + 3840, unit().store.begin()));
 }
 
 }  // namespace

@@ -12,21 +12,22 @@ enum class CommandResult { Done, Cancelled, Failed };
 
 enum class FailureKind {
   None,
-  NoDevice,            // the unit's chip could not be opened
-  NoAnswer,            // the unit did not answer the presence probe
-  BadIdentification,   // the identification lines were missing or of no known model
-  OtherModel,          // the unit is of the other model: the window switched and let it go
-  UnknownLayout,       // the images hold a layout this program does not know
-  TimeOut,             // the unit stopped sending during a transfer
-  BadCheckValue,       // a block arrived with a wrong check value
-  Refused,             // the unit refused or did not acknowledge a write packet
-  PartlyWritten,       // as Refused after packets were taken: the unit's configuration is incomplete
-  VerifyMismatch,      // the unit holds something other than the window's settings
-  InvalidSettings,     // a setting stopped the packing (an invalid RIC, a failed pack)
-  RepeatTimesCut,      // repeat times were stored as 0 (shorter than the duplicates)
-  FileUnreadable,      // a configuration file could not be loaded
-  FileUnwritable,      // a configuration or report file could not be written
-  Error,               // an error was reported while the command ran
+  NoDevice,           // the unit's chip could not be opened
+  NoAnswer,           // the unit did not answer the presence probe
+  Babbling,           // the unit sent other bytes but never the presence answer
+  BadIdentification,  // the identification lines were missing or of no known model
+  OtherModel,         // the unit is of the other model: the window switched and let it go
+  UnknownLayout,      // the images hold a layout this program does not know
+  TimeOut,            // the unit stopped sending during a transfer
+  BadCheckValue,      // a block arrived with a wrong check value
+  Refused,            // the unit refused the write command itself: it took nothing
+  PartlyWritten,      // any other failed write: the unit's configuration may be incomplete
+  VerifyMismatch,     // the unit holds something other than the window's settings
+  InvalidSettings,    // a setting stopped the packing (an invalid RIC, a failed pack)
+  RepeatTimesCut,     // repeat times were stored as 0 (shorter than the duplicates)
+  FileUnreadable,     // a configuration file could not be loaded
+  FileUnwritable,     // a configuration or report file could not be written
+  Error,              // an error was reported while the command ran
 };
 
 struct CommandOutcome {
