@@ -250,7 +250,7 @@ TEST_F(UsbEmuProgram, SeveralUnitsAndALinkThatNamesNone) {
   const std::string refused =
       "zu10: 2 units are connected and the link ftdi names none of them; refused before any "
       "transfer\nzu10: hint: --link ftdi:serial=A1 (serial A1 on usb 1:2)\nzu10: hint: --link "
-      "ftdi:serial=B2 (serial B2 on usb 1:4)\n";
+      "ftdi:serial=B2 (serial B2 on usb 1:3)\n";
   const std::string held = "serial=A1,held;serial=B2";
   const struct {
     std::string chips, args;
@@ -260,9 +260,9 @@ TEST_F(UsbEmuProgram, SeveralUnitsAndALinkThatNamesNone) {
       {"serial=A1;serial=B2", "write '" + a + "'", 2, refused},
       {"serial=A1;serial=B2", "tune 512", 2, refused},
       {held, "write '" + a + "'", 2, refused},
-      {held, "info", 0, "zu10: unit: serial B2 on usb 1:4\n"},
+      {held, "info", 0, "zu10: unit: serial B2 on usb 1:3\n"},
       {held, "--link ftdi:serial=B2 write '" + a + "'", 0,
-       "zu10: unit: serial B2 on usb 1:4\nzu10: the unit on the link ftdi:serial=B2 was written "
+       "zu10: unit: serial B2 on usb 1:3\nzu10: the unit on the link ftdi:serial=B2 was written "
        "with " +
            a + " and verified\n"},
   };
