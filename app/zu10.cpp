@@ -5,11 +5,11 @@
 #include <iostream>
 
 #include "cli/WindowSettings.h"
-#include "ports/RegistrySettings.h"
 #include "cli/Zu10.h"
 #include "editor/frmMain.h"
 #include "errors/ErrorReporter.h"
 #include "link/LinkTable.h"
+#include "ports/RegistrySettings.h"
 #include "ports/StandardStreams.h"
 #include "ports/SystemText.h"
 #include "sim/SimDevice.h"
@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
   // run opens (the log, a configuration file): hold its place, and let every
   // write to standard output fail as it would have.
   if (zu10::HoldPlaceOfClosedStandardOutput()) std::cout.setstate(std::ios::badbit);
+  const bool inputClosed = zu10::HoldPlaceOfClosedStandardInput();
   zu10::SetUpStandardStreams();
   zu10::RegisterSimLinks();
   zu10::SystemClock clock;
@@ -49,7 +50,7 @@ int main(int argc, char** argv) {
       MakeDevice,
       zu10::LinkSpecFromEnvironment(),
       settings.GetSetting(zu10::kTitle, "Settings", "LogFile", zu10::DefaultLogPath()),
-      &std::cin,
+      inputClosed ? nullptr : &std::cin,
       zu10::StandardErrorIsTerminal()};
   return zu10::cli::Run(zu10::ProgramArguments(argc, argv), env);
 }

@@ -37,12 +37,16 @@ class NothingLost : public SimUnitFixture {
 // as that byte and read back as the same text.
 TEST_F(NothingLost, IdentificationByteAboveAsciiSavesAndReopens) {
   SimConfig c;
-  c.compiled = "Compiled on 14 Mar 2006, 21\xB0" "C";
+  c.compiled =
+      "Compiled on 14 Mar 2006, 21\xB0"
+      "C";
   Reopen(c);
   Connect();
   w().cmdGet_Click();
   ASSERT_TRUE(dialogs.boxes.empty()) << dialogs.boxes[0].text;
-  const std::string shown = "Compiled on 14 Mar 2006, 21\xC2\xB0" "C";
+  const std::string shown =
+      "Compiled on 14 Mar 2006, 21\xC2\xB0"
+      "C";
   EXPECT_EQ(w().txtVer[1].text(), shown);
   const std::string path = tmp.Path("site.VI10");
   dialogs.files.push_back(path);
@@ -107,9 +111,10 @@ TEST_F(NothingLost, UnsavedChangesAreAskedAboutByEveryCommandThatDropsThem) {
       ASSERT_FALSE(dialogs.boxes.empty());
       EXPECT_EQ(dialogs.boxes[0].text, "Save changes to Untitled?");
       EXPECT_EQ(dialogs.boxes[0].buttons, Buttons::SaveDiscardCancel);
-      EXPECT_EQ(std::count_if(dialogs.boxes.begin(), dialogs.boxes.end(),
-                              [](const auto& b) { return b.buttons == Buttons::SaveDiscardCancel; }),
-                1);
+      EXPECT_EQ(
+          std::count_if(dialogs.boxes.begin(), dialogs.boxes.end(),
+                        [](const auto& b) { return b.buttons == Buttons::SaveDiscardCancel; }),
+          1);
       if (answer == Answer::Cancel) {
         EXPECT_FALSE(c.ran());
         EXPECT_EQ(w().txtBtyMsg.text(), "edited");
@@ -364,8 +369,9 @@ TEST_F(NothingLost, TestModulationIsEndedBeforeTheUnitIsLetGo) {
     if (c.tune >= 0) {
       w().cmdPreamble[static_cast<size_t>(c.tune)].click();
       EXPECT_TRUE(w().lblTuning.visible());
-      EXPECT_NE(w().lblTuning.caption().find(w().cmdPreamble[static_cast<size_t>(c.tune)].caption()),
-                std::string::npos);
+      EXPECT_NE(
+          w().lblTuning.caption().find(w().cmdPreamble[static_cast<size_t>(c.tune)].caption()),
+          std::string::npos);
       EXPECT_NE(w().lblTuning.caption().find("Normal Operation"), std::string::npos);
     }
     c.letGo();
@@ -414,18 +420,20 @@ TEST_F(NothingLost, ATestModulationLostWithTheUnitStaysShown) {
   }
 }
 
-// A write refused after packets were acknowledged says that the unit holds
-// an incomplete configuration; the outcome says so too.
+// A write that fails after its command was taken says that the unit may hold
+// an incomplete configuration; only a refused write command does not. The
+// outcome says so too.
 TEST_F(NothingLost, WriteThatFailsPartWaySaysTheUnitIsIncomplete) {
-  for (int packet : {1, 10}) {
+  for (int packet : {0, 1, 10}) {
     SCOPED_TRACE(packet);
     Reopen({});
     Connect();
     unit().config.faults.refusePacket = packet;
+    unit().config.faults.refuseWrite = packet == 0;
     const CommandOutcome outcome = w().DoWrite();
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(dialogs.boxes[0].text.rfind("Missing/bad response while putting EEprom", 0), 0u);
-    const bool incomplete = packet > 1;
+    const bool incomplete = packet > 0;
     EXPECT_EQ(dialogs.boxes[0].text.find("incomplete configuration") != std::string::npos,
               incomplete);
     EXPECT_EQ(outcome.kind, incomplete ? FailureKind::PartlyWritten : FailureKind::Refused);

@@ -41,10 +41,12 @@ TEST(UnitOutcomeRules, EachLinkResultHasItsFailureKind) {
       {Link(LinkResult::BadIdentification), FailureKind::BadIdentification, false},
       {Link(LinkResult::TimeOut), FailureKind::TimeOut, false},
       {badCheck, FailureKind::BadCheckValue, false},
+      // Only a refused write command proves that the unit took nothing.
       {Link(LinkResult::Refused, 0), FailureKind::Refused, false},
-      {Link(LinkResult::Refused, 1), FailureKind::Refused, false},
+      {Link(LinkResult::MissingAck, 0), FailureKind::PartlyWritten, true},
+      {Link(LinkResult::Refused, 1), FailureKind::PartlyWritten, true},
       {Link(LinkResult::Refused, 2), FailureKind::PartlyWritten, true},
-      {Link(LinkResult::MissingAck, 1), FailureKind::Refused, false},
+      {Link(LinkResult::MissingAck, 1), FailureKind::PartlyWritten, true},
       {Link(LinkResult::MissingAck, 68), FailureKind::PartlyWritten, true},
       {Link(LinkResult::VerifyMismatch), FailureKind::VerifyMismatch, false},
   };
@@ -192,7 +194,7 @@ TEST_F(UnitServiceTest, WriteTellsHowFarTheUnitTookIt) {
     int refuse;
     FailureKind kind;
   };
-  for (const Case& c : {Case{0, FailureKind::None}, Case{1, FailureKind::Refused},
+  for (const Case& c : {Case{0, FailureKind::None}, Case{1, FailureKind::PartlyWritten},
                         Case{3, FailureKind::PartlyWritten}}) {
     SCOPED_TRACE(c.refuse);
     SimConfig config;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "files/ConfigFile.h"
+
 namespace zu10::cli {
 
 // A refusal: the exit status and the message (without the "zu10: " prefix).
@@ -19,9 +21,8 @@ struct Refusal {
 enum class OutputKind { Configuration, Report };
 
 // The largest file that zu10 takes for a configuration file or a changes
-// file: far beyond any real one (about 19 KB), so that a wrong file is
-// refused before it is read.
-constexpr unsigned long long kLargestInput = 1024 * 1024;
+// file: that of a configuration file, refused before it is read.
+constexpr unsigned long long kLargestInput = kLargestConfigurationFile;
 
 // An input: "-" (standard input), or an ordinary file that is there and not
 // too large. An empty name is a usage error.

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/Checks.h"
@@ -56,15 +57,21 @@ class Context {
   // A window over no unit at all, for the file commands.
   std::unique_ptr<Session> FileSession();
   const std::string& link() const { return link_; }
-  // The unit services over the run's link (stopped by Ctrl-C as a transfer
-  // allows), or over another link: one unit of several that a list found.
-  std::unique_ptr<UnitLink> Unit();
+  // The unit services over the run's link or over a link that names one of
+  // its units (stopped by Ctrl-C as a transfer allows), or over another link
+  // without stopping: one unit of several that a list found.
+  std::unique_ptr<UnitLink> Unit() { return Unit(link_); }
+  std::unique_ptr<UnitLink> Unit(const std::string& link);
   std::unique_ptr<UnitLink> UnitOn(const std::string& link);
   // The progress of the unit services' transfers, on standard error.
   TransferProgress TransferShown();
 
   // Writes the tool's own message to standard error: "zu10: text".
   void Say(const std::string& text);
+  // Writes a hint that follows a failure's line: "zu10: hint: text".
+  void Hint(const std::string& text);
+  // Hints with what each way of the link tried, for a link that found no unit.
+  void NoUnitHints(const std::string& link);
   // Tells a refusal and answers its exit status.
   int Refuse(const Refusal& r) {
     Say(r.message);
@@ -76,6 +83,9 @@ class Context {
   // write that stopped part way, else 1. link: what the link found, for the
   // block or packet it names.
   int UnitFailure(const CommandOutcome& outcome, const LinkOutcome& link = {});
+  // The same words and status without telling them.
+  std::pair<int, std::string> UnitFailureWords(const CommandOutcome& outcome,
+                                               const LinkOutcome& link = {}) const;
   // Tells a failed file command, naming the file, and answers 1.
   int FileFailure(const CommandOutcome& outcome, const std::string& path);
   // Tells what opening a configuration file warned about, in the tool's own
@@ -90,6 +100,10 @@ class Context {
   // standard input in a temporary file named as a file of the model given.
   std::optional<std::string> InputPath(const std::string& input, const UnitModel& model);
 
+  // Standard input whole, up to the largest input; nothing after telling
+  // that it is closed or too large for what (a "configuration file").
+  std::optional<std::string> StandardInput(const std::string& what);
+
   // A temporary file (removed at the end of the run) named name.
   std::string Temporary(const std::string& name);
 
@@ -97,6 +111,9 @@ class Context {
   CliDialogs dialogs;
   Options options;
   Progress progress;
+  // The unit that a unit command uses, once known: its link setting, serial
+  // number and port.
+  UnitPort unit;
 
  private:
   std::string link_;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 #include "cli/Commands.h"
 #include "cli/Interrupt.h"
@@ -38,8 +39,8 @@ UnitLink::~UnitLink() {
   Reporter().log("+++ Program finished");
 }
 
-std::unique_ptr<UnitLink> Context::Unit() {
-  return std::make_unique<UnitLink>(Interruptible(env.makeDevice(link_)));
+std::unique_ptr<UnitLink> Context::Unit(const std::string& link) {
+  return std::make_unique<UnitLink>(Interruptible(env.makeDevice(link)));
 }
 
 std::unique_ptr<UnitLink> Context::UnitOn(const std::string& link) {
@@ -60,52 +61,65 @@ void Context::Say(const std::string& text) {
   env.err << "zu10: " << Printable(text) << '\n' << std::flush;
 }
 
-int Context::UnitFailure(const CommandOutcome& o, const LinkOutcome& link) {
-  const std::string on = "the link " + link_;
-  switch (o.kind) {
-    case FailureKind::NoDevice:
-      Say("no unit found on " + on);
-      return kNoUnit;
-    case FailureKind::NoAnswer:
-      Say("the unit on " + on + " did not answer the presence probe");
-      return kNoUnit;
-    case FailureKind::BadIdentification:
-      Say("the unit on " + on + " sent no identification of a known model");
-      return kFailure;
-    case FailureKind::OtherModel:
-      Say("the unit on " + on + " is of the other model");
-      return kFailure;
-    case FailureKind::UnknownLayout:
-      Say("the unit on " + on + " holds a memory layout that this program does not know");
-      return kFailure;
-    case FailureKind::VerifyMismatch:
-      Say("the unit on " + on + " holds something else");
-      return kDifferent;
-    case FailureKind::Refused:
-    case FailureKind::PartlyWritten:
-      Say("the unit on " + on + " " + PacketWords(link) +
-          "; it now holds an incomplete configuration: write it again");
-      return kPartlyWritten;
-    case FailureKind::TimeOut:
-      Say("the unit on " + on + " stopped answering in the " + NamesOf(link.block).words +
-          " block");
-      return kFailure;
-    case FailureKind::Overrun:
-      Say("the chip of the unit on " + on +
-          " lost bytes that this computer did not take in time (its receive buffer overran; "
-          "the cables are not at fault): try again on a less busy computer");
-      return kFailure;
-    case FailureKind::BadCheckValue:
-      Say("the unit on " + on + " sent the " + NamesOf(link.badBlocks.front()).words +
-          " block with a wrong check value");
-      return kFailure;
-    default:
-      Say("the unit on " + on + ": " + o.text);
-      return kFailure;
+void Context::Hint(const std::string& text) {
+  Say("hint: " + text);
+}
+
+void Context::NoUnitHints(const std::string& link) {
+  std::istringstream lines(LinkFailureText(ExplainNoUnit(link)));
+  for (std::string line; std::getline(lines, line);) {
+    line.erase(0, line.find_first_not_of(' '));
+    if (!line.empty()) Hint(line);
   }
 }
 
+std::pair<int, std::string> Context::UnitFailureWords(const CommandOutcome& o,
+                                                      const LinkOutcome& link) const {
+  const std::string on = "the unit on the link " + link_;
+  switch (o.kind) {
+    case FailureKind::NoDevice:
+      return {kNoUnit, "no unit found on the link " + link_};
+    case FailureKind::NoAnswer:
+      return {kNoUnit, on + " did not answer the presence probe"};
+    case FailureKind::Babbling:
+      return {kNoUnit, on + " sent other bytes but never the answer to the presence probe"};
+    case FailureKind::BadIdentification:
+      return {kFailure, on + " sent no identification of a known model"};
+    case FailureKind::OtherModel:
+      return {kFailure, on + " is of the other model"};
+    case FailureKind::UnknownLayout:
+      return {kFailure, on + " holds a memory layout that this program does not know"};
+    case FailureKind::VerifyMismatch:
+      return {kDifferent, on + " holds something else"};
+    case FailureKind::Refused:
+    case FailureKind::PartlyWritten:
+      return {kPartlyWritten, on + " " + PacketWords(link) +
+                                  "; it now holds an incomplete configuration: write it again"};
+    case FailureKind::TimeOut:
+      return {kFailure, on + " stopped answering in the " + NamesOf(link.block).words + " block"};
+    case FailureKind::Overrun:
+      return {kFailure, "the chip of " + on +
+                            " lost bytes that this computer did not take in time (its receive "
+                            "buffer overran; the cables are not at fault): try again on a less "
+                            "busy computer"};
+    case FailureKind::BadCheckValue:
+      return {kFailure, on + " sent the " + NamesOf(link.badBlocks.front()).words +
+                            " block with a wrong check value"};
+    default:
+      return {kFailure, on + ": " + o.text};
+  }
+}
+
+int Context::UnitFailure(const CommandOutcome& o, const LinkOutcome& link) {
+  const auto [status, words] = UnitFailureWords(o, link);
+  Say(words);
+  return status;
+}
+
 std::string PacketWords(const LinkOutcome& link) {
+  if (link.packet == 0)
+    return link.result == LinkResult::Refused ? "refused the write command"
+                                              : "did not answer the write command";
   return (link.result == LinkResult::Refused ? "refused packet " : "did not answer packet ") +
          std::to_string(link.packet);
 }
@@ -149,10 +163,9 @@ std::string Context::Temporary(const std::string& name) {
   return Utf8Path(NativePath(tempFolder_) / NativePath(name));
 }
 
-std::optional<std::string> Context::InputPath(const std::string& input, const UnitModel& model) {
-  if (input != "-") return input;
+std::optional<std::string> Context::StandardInput(const std::string& what) {
   if (!env.in) {
-    Say("standard input: not offered");
+    Say("standard input: closed");
     return std::nullopt;
   }
   std::string bytes;
@@ -160,10 +173,18 @@ std::optional<std::string> Context::InputPath(const std::string& input, const Un
   while (env.in->read(buffer, sizeof buffer) || env.in->gcount() > 0) {
     bytes.append(buffer, static_cast<std::size_t>(env.in->gcount()));
     if (bytes.size() > kLargestInput) {
-      Say("standard input: too large for a configuration file");
+      Say("standard input: too large for " + what);
       return std::nullopt;
     }
   }
+  return bytes;
+}
+
+std::optional<std::string> Context::InputPath(const std::string& input, const UnitModel& model) {
+  if (input != "-") return input;
+  const std::optional<std::string> given = StandardInput("a configuration file");
+  if (!given) return std::nullopt;
+  const std::string& bytes = *given;
   const std::string path = Temporary(std::string("stdin") + model.extension);
   std::ofstream(NativePath(path), std::ios::binary) << bytes;
   return path;

@@ -195,8 +195,9 @@ int ApplySettings(Context& c, const std::string& file, const std::string& change
   if (auto refusal = CheckInput(changesFile, "changes file")) return c.Refuse(*refusal);
   std::string text;
   if (changesFile == "-") {
-    if (!c.env.in) return c.Refuse({kFailure, "standard input: not offered"});
-    text.assign(std::istreambuf_iterator<char>(*c.env.in), {});
+    std::optional<std::string> given = c.StandardInput("a changes file");
+    if (!given) return kFailure;
+    text = std::move(*given);
   } else {
     text = ReadWholeFile(changesFile, kLargestInput);
   }

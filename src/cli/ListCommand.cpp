@@ -67,8 +67,7 @@ int ListUnitsCommand(Context& c, bool json, bool identify) {
   if (!c.Emit(text)) return kFailure;
   if (!units.empty()) return kSuccess;
   c.Say("no unit found");
-  std::istringstream lines(LinkFailureText(ExplainNoUnit(c.link())));
-  for (std::string line; std::getline(lines, line);) c.Say(line);
+  c.NoUnitHints(c.link());
   return kNoUnit;
 }
 

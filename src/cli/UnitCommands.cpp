@@ -27,35 +27,93 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// A link that names no unit opens the first chip it finds. With several units
-// on the bench that may not be the one meant, so say which ones there are.
-void WarnOfSeveralUnits(Context& c) {
-  if (!LinkTakesFirstUnit(c.link())) return;
-  const std::vector<UnitPort> units = ListUnits(c.link());
-  if (units.size() < 2) return;
-  std::string links;
-  for (const UnitPort& unit : units) links += (links.empty() ? "" : ", ") + unit.link;
-  c.Say("warning: " + std::to_string(units.size()) + " units are connected (" + links +
-        "); the link " + c.link() + " opens the first it finds; name one with --link");
+// How a unit is named on standard error and in JSON: its chip's serial
+// number and its port, as far as the link knows them.
+std::string UnitName(const UnitPort& unit) {
+  if (unit.serial.empty()) return unit.port;
+  return "serial " + unit.serial + (unit.port.empty() ? "" : " on " + unit.port);
 }
 
-// A connected unit, or null after the failure has been told.
-std::unique_ptr<UnitLink> Connected(Context& c, int& status) {
-  auto u = c.Unit();
+// The link setting that reaches the unit this command uses, with the unit
+// recorded in c.unit when the link can tell it. A link that names no unit
+// takes the first it finds: with several on the bench, a command that
+// changes a unit is refused (status 2) and one that reads goes on with a
+// warning; either way the unit it opens is the first of the list that
+// opens, so that it can be named. Empty after a refusal.
+std::string ChooseUnit(Context& c, bool changesUnit, int& status) {
+  const std::vector<UnitPort> units = ListUnits(c.link());
+  if (!LinkTakesFirstUnit(c.link())) {
+    if (units.size() == 1) c.unit = units.front();
+    return c.link();
+  }
+  if (units.size() > 1) {
+    const std::string count = std::to_string(units.size());
+    if (changesUnit) {
+      status = c.Refuse({kUsage, count + " units are connected and the link " + c.link() +
+                                     " names none of them; refused before any transfer"});
+      for (const UnitPort& unit : units)
+        c.Hint("--link " + unit.link + " (" + UnitName(unit) + ")");
+      return {};
+    }
+    std::string links;
+    for (const UnitPort& unit : units) links += (links.empty() ? "" : ", ") + unit.link;
+    c.Say("warning: " + count + " units are connected (" + links + "); the link " + c.link() +
+          " opens the first it finds; name one with --link");
+  }
+  for (const UnitPort& unit : units) {
+    std::unique_ptr<FtDevice> device = c.env.makeDevice(unit.link);
+    if (device->OpenEx(kUnitDescription, FT_OPEN_BY_DESCRIPTION) != FT_OK) continue;
+    device->Close();
+    c.unit = unit;
+    return unit.link;
+  }
+  return c.link();
+}
+
+// A unit that did not answer the presence probe may still be waiting for the
+// rest of a write that was cut off, taking the probe for data: it gives the
+// write up once nothing has come for a while, so the probe is asked again
+// after that long.
+constexpr int kGiveUpWaitMs = kUnfinishedWriteGiveUpMs + 500;
+
+// A connected unit, or null after the failure has been told. changesUnit:
+// the command writes to the unit or changes what it does.
+std::unique_ptr<UnitLink> Connected(Context& c, int& status, bool changesUnit = false) {
   status = kFailure;
-  WarnOfSeveralUnits(c);
-  const ConnectResult connected = u->service.Connect();
+  const std::string link = ChooseUnit(c, changesUnit, status);
+  if (link.empty()) return nullptr;
+  auto u = c.Unit(link);
+  ConnectResult connected = u->service.Connect();
+  if (connected.outcome.kind != FailureKind::NoDevice && !c.unit.port.empty())
+    c.Say("unit: " + UnitName(c.unit));
+  if (connected.outcome.kind == FailureKind::NoAnswer && !Interrupted()) {
+    c.Say("the unit on the link " + c.link() + " did not answer the presence probe; waiting " +
+          std::to_string(kGiveUpWaitMs / 1000) + "." + std::to_string(kGiveUpWaitMs % 1000 / 100) +
+          " s for it to give up an unfinished write, then asking again");
+    connected = u->service.Connect(kGiveUpWaitMs);
+  }
   if (connected.outcome.done()) {
     u->identity = connected.identity();
     return u;
   }
   status = c.UnitFailure(connected.outcome);
   // When the link could not open a unit, say what each way tried.
-  if (connected.outcome.kind == FailureKind::NoDevice) {
-    std::istringstream lines(LinkFailureText(ExplainNoUnit(c.link())));
-    for (std::string line; std::getline(lines, line);) c.Say(line);
-  }
+  if (connected.outcome.kind == FailureKind::NoDevice) c.NoUnitHints(c.link());
   return nullptr;
+}
+
+// A model's name with its article, as it is read aloud: "an LC5", "a VI10".
+std::string Article(const std::string& name) {
+  const bool vowelSound =
+      !name.empty() && std::string("AEFHILMNORSX").find(name[0]) != std::string::npos;
+  return (vowelSound ? "an " : "a ") + name;
+}
+
+// The unit in JSON: its link setting, serial number and port.
+void PutUnit(Json& json, const Context& c) {
+  json["link"] = c.unit.link.empty() ? c.link() : c.unit.link;
+  json["serial"] = c.unit.serial;
+  json["port"] = c.unit.port;
 }
 
 // A file whose model is not the unit's does not fit it: writing it would put
@@ -64,8 +122,8 @@ std::unique_ptr<UnitLink> Connected(Context& c, int& status) {
 bool FileFitsUnit(Context& c, const UnitLink& u, const std::string& file, const UnitModel& model) {
   const UnitModel& unit = *u.identity.model;
   if (&model == &unit) return true;
-  c.Say((file == "-" ? std::string("standard input") : file) + " holds a " + model.name +
-        " configuration but the unit is a " + unit.name + "; refused before any transfer");
+  c.Say((file == "-" ? std::string("standard input") : file) + " holds " + Article(model.name) +
+        " configuration but the unit is " + Article(unit.name) + "; refused before any transfer");
   return false;
 }
 
@@ -82,10 +140,18 @@ void WarnAboutValues(Context& c, const UnitLink& u, const std::string& subject,
         "; the memories are kept byte for byte");
 }
 
-// The memories of a configuration file, checked whole; null after telling why not.
-std::optional<ConfigContent> Contents(Context& c, const std::string& file,
-                                      const std::string& path) {
-  const LoadResult loaded = LoadConfiguration(path);
+// The memories of a configuration file, checked whole; null after telling
+// why not. Standard input is read into memory, so that nothing of it is left
+// on disk when the run is killed.
+std::optional<ConfigContent> Contents(Context& c, const std::string& file) {
+  LoadResult loaded;
+  if (file == "-") {
+    const std::optional<std::string> bytes = c.StandardInput("a configuration file");
+    if (!bytes) return std::nullopt;
+    loaded = ParseConfiguration(*bytes);
+  } else {
+    loaded = LoadConfiguration(file);
+  }
   if (loaded.outcome.done()) return loaded.content;
   c.Say((file == "-" ? std::string("standard input") : file) + ": " + loaded.fault.description);
   return std::nullopt;
@@ -112,7 +178,7 @@ int SaveContents(Context& c, const ConfigContent& content, const std::string& ou
 // Checks the file and its model, connects, checks the file against the unit
 // and loads its memories.
 std::unique_ptr<UnitLink> ConnectedWithFile(Context& c, const std::string& file, int& status,
-                                            ConfigContent& content) {
+                                            ConfigContent& content, bool changesUnit) {
   const UnitModel* model = nullptr;
   if (auto refusal = CheckInput(file)) {
     status = c.Refuse(*refusal);
@@ -122,13 +188,20 @@ std::unique_ptr<UnitLink> ConnectedWithFile(Context& c, const std::string& file,
     status = c.Refuse(*refusal);
     return nullptr;
   }
-  auto path = c.InputPath(file, *model);
   status = kFailure;
-  if (!path) return nullptr;
-  auto loaded = Contents(c, file, *path);
+  auto loaded = Contents(c, file);
   if (!loaded) return nullptr;
   content = *loaded;
-  auto u = Connected(c, status);
+  // The file's own identification lines must not name the other model: a
+  // configuration renamed to the other extension does not fit the unit.
+  if (const UnitModel* named = ModelOfVersionLine(content.versionLines[0]);
+      named && named != model) {
+    c.Say((file == "-" ? std::string("standard input") : file) +
+          ": its identification lines name " + Article(named->name) + " but the name tells " +
+          Article(model->name) + "; refused before any transfer");
+    return nullptr;
+  }
+  auto u = Connected(c, status, changesUnit);
   if (!u) return nullptr;
   status = kFailure;
   if (!FileFitsUnit(c, *u, file, *model)) return nullptr;
@@ -159,16 +232,18 @@ int Info(Context& c) {
   if (c.options.json) {
     Json lines = Json::array();
     for (const std::string& line : id.lines) lines.push_back(line);
-    text = Json{{"model", id.model->name},
-                {"lines", lines},
-                {"layout", layout},
-                {"writeLocked", id.writeLocked}}
-               .dump(2, ' ', false, Json::error_handler_t::replace) +
-           '\n';
+    Json json{{"model", id.model->name},
+              {"lines", lines},
+              {"layout", layout},
+              {"writeLocked", id.writeLocked}};
+    PutUnit(json, c);
+    text = json.dump(2, ' ', false, Json::error_handler_t::replace) + '\n';
   } else {
     for (const std::string& line : id.lines) text += Printable(line) + '\n';
     text += std::string("model: ") + id.model->name + "\nlayout: " + layout +
             "\nwrite-locked: " + (id.writeLocked ? "yes" : "no") + '\n';
+    text += "serial: " + (c.unit.serial.empty() ? std::string("-") : Printable(c.unit.serial)) +
+            "\nport: " + (c.unit.port.empty() ? std::string("-") : Printable(c.unit.port)) + '\n';
   }
   return c.Emit(text) ? kSuccess : kFailure;
 }
@@ -179,6 +254,8 @@ int ReadUnit(Context& c, const std::string& out) {
     return c.Refuse(*refusal);
   if (out != "-") {
     if (auto refusal = ModelFor(c, out, true, model)) return c.Refuse(*refusal);
+  } else if (c.options.json) {
+    return c.Refuse({kUsage, "--json: standard output holds the configuration (-o -)"});
   }
   int status = kFailure;
   auto u = Connected(c, status);
@@ -203,13 +280,19 @@ int ReadUnit(Context& c, const std::string& out) {
   } else {
     WarnAboutValues(c, *u, "the unit on the link " + c.link(), content.eeprom);
   }
-  return SaveContents(c, content, out);
+  const int saved = SaveContents(c, content, out);
+  if (saved != kSuccess || !c.options.json) return saved;
+  Json json{{"file", out}, {"model", u->identity.model->name}};
+  PutUnit(json, c);
+  json["layout"] = u->identity.oldLayout ? "old" : "current";
+  return c.Emit(json.dump(2, ' ', false, Json::error_handler_t::replace) + '\n') ? kSuccess
+                                                                                 : kFailure;
 }
 
 int WriteUnit(Context& c, const std::string& file) {
   int status = kFailure;
   ConfigContent content;
-  auto u = ConnectedWithFile(c, file, status, content);
+  auto u = ConnectedWithFile(c, file, status, content, true);
   if (!u) return status;
   if (u->identity.writeLocked) {
     c.Say("the unit on the link " + c.link() + " is write-locked: it takes no write");
@@ -218,22 +301,32 @@ int WriteUnit(Context& c, const std::string& file) {
   WarnAboutValues(c, *u, file, content.eeprom);
   const TransferResult written =
       u->service.WriteUnit(u->identity, content.eeprom, content.store, c.TransferShown());
-  c.progress.End();
   if (Interrupted()) {
     c.Say("interrupted: the unit now holds an incomplete configuration; write it again");
     return kPartlyWritten;
   }
-  // The write command or its first packet refused: the unit took nothing.
+  // The unit refused the write command itself: it took nothing.
   if (written.outcome.kind == FailureKind::Refused) {
     c.Say("the unit on the link " + c.link() + " " + PacketWords(written.link) +
           "; nothing was written");
     return kFailure;
   }
   if (!written.outcome.done()) return c.UnitFailure(written.outcome, written.link);
+  // The last byte of a write counts one short of the whole: the write is
+  // whole once its last packet was acknowledged.
+  c.TransferShown()(TransferKind::Write, 1, 1);
   // Success only when the unit then holds exactly what was written.
   const TransferResult verified =
       u->service.VerifyUnit(u->identity, content.eeprom, content.store, c.TransferShown());
   c.progress.End();
+  const bool same = verified.outcome.done();
+  if (c.options.json && !Interrupted()) {
+    Json json{{"file", file}};
+    PutUnit(json, c);
+    json["written"] = true;
+    json["verified"] = same;
+    if (!c.Emit(json.dump(2, ' ', false, Json::error_handler_t::replace) + '\n')) return kFailure;
+  }
   if (Interrupted()) {
     c.Say("interrupted during the verification: the unit was written but not verified");
     return kFailure;
@@ -242,13 +335,20 @@ int WriteUnit(Context& c, const std::string& file) {
     c.Say("the unit on the link " + c.link() + " was written but does not hold " + file);
     return kDifferent;
   }
-  return verified.outcome.done() ? kSuccess : c.UnitFailure(verified.outcome, verified.link);
+  if (!same) {
+    // The write was taken whole; only its check failed.
+    auto [failed, words] = c.UnitFailureWords(verified.outcome, verified.link);
+    c.Say(words + " during the verification: the unit was written but not verified");
+    return failed;
+  }
+  c.Say("the unit on the link " + c.link() + " was written with " + file + " and verified");
+  return kSuccess;
 }
 
 int VerifyUnit(Context& c, const std::string& file) {
   int status = kFailure;
   ConfigContent content;
-  auto u = ConnectedWithFile(c, file, status, content);
+  auto u = ConnectedWithFile(c, file, status, content, false);
   if (!u) return status;
   const TransferResult verified =
       u->service.VerifyUnit(u->identity, content.eeprom, content.store, c.TransferShown());
@@ -263,8 +363,9 @@ int VerifyUnit(Context& c, const std::string& file) {
   if (c.options.json) {
     Json blocks = Json::array();
     for (UnitBlock b : verified.link.badBlocks) blocks.push_back(NamesOf(b).key);
-    if (!c.Emit(Json{{"file", file}, {"same", same}, {"differing", blocks}}.dump(2) + '\n'))
-      return kFailure;
+    Json json{{"file", file}, {"same", same}, {"differing", blocks}};
+    PutUnit(json, c);
+    if (!c.Emit(json.dump(2, ' ', false, Json::error_handler_t::replace) + '\n')) return kFailure;
   }
   if (same) return kSuccess;
   c.Say("the unit on the link " + c.link() + " does not hold " + file);
@@ -275,7 +376,7 @@ int Tune(Context& c, const std::string& mode) {
   const auto& modes = TuneModes();
   auto index = static_cast<int>(std::find(modes.begin(), modes.end(), mode) - modes.begin());
   int status = kFailure;
-  auto u = Connected(c, status);
+  auto u = Connected(c, status, true);
   if (!u) return status;
   // The modulation is for measuring: it stays on after zu10 exits.
   const CommandOutcome tuned = u->service.TuneUnit(index);

@@ -45,6 +45,67 @@ const char* const kExitStatuses =
     "diff: 0 same, 1 different, 2 trouble.\n"
     "FILE may be - for standard input, -o - is standard output.";
 
+// The first argument that is not an option or an option's value: the word
+// where a command was expected; empty when there is none.
+std::string CommandWord(const std::vector<std::string>& args) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a.rfind("-", 0) != 0) return a;
+    // An option of the program's own that takes its value as the next word.
+    if ((a == "--link" || a == "--progress") && i + 1 < args.size()) ++i;
+  }
+  return {};
+}
+
+bool IsCommand(const CLI::App& app, const std::string& word) {
+  for (const CLI::App* command : app.get_subcommands([](const CLI::App*) { return true; }))
+    if (command->get_name() == word) return true;
+  return false;
+}
+
+std::size_t EditDistance(const std::string& a, const std::string& b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+// The command nearest to a word that names none, when one is near enough.
+std::string NearestCommand(const CLI::App& app, const std::vector<std::string>& args) {
+  const std::string word = CommandWord(args);
+  if (word.empty() || IsCommand(app, word)) return {};
+  std::string nearest;
+  std::size_t best = 3;  // at most two letters away
+  for (const CLI::App* command : app.get_subcommands([](const CLI::App*) { return true; })) {
+    const std::size_t d = EditDistance(word, command->get_name());
+    if (d < best) {
+      best = d;
+      nearest = command->get_name();
+    }
+  }
+  return nearest;
+}
+
+// A parse error in one line: an unknown command is named as such.
+std::string UsageWords(const CLI::App& app, const std::vector<std::string>& args,
+                       const CLI::ParseError& e) {
+  const std::string word = CommandWord(args);
+  if (!word.empty() && !IsCommand(app, word)) return "unknown command " + word;
+  if (word.empty() && dynamic_cast<const CLI::RequiredError*>(&e)) return "a command is required";
+  std::string what = e.what();
+  for (char& ch : what)
+    if (ch == '\n') ch = ' ';
+  return what;
+}
+
 }  // namespace
 
 int Run(const std::vector<std::string>& args, Environment& env) {
@@ -91,10 +152,15 @@ int Run(const std::vector<std::string>& args, Environment& env) {
   read->add_option("-o,--output", out, "the configuration file to write, or -")->required();
   addForce(read);
   addModel(read, fileModel);
+  read->add_flag("--json", options.json,
+                 "print one JSON object: the file, the unit's serial number and port, its model");
   auto* write =
       app.add_subcommand("write", "write a configuration file into the unit, then verify it");
   write->add_option("FILE", file, "the configuration file (.LC5 or .VI10), or -")->required();
   addModel(write, fileModel);
+  write->add_flag("--json", options.json,
+                  "print one JSON object: the file, the unit's serial number and port, whether "
+                  "it was written and verified");
   auto* verify = app.add_subcommand("verify", "verify that the unit holds a configuration file");
   verify->add_option("FILE", file, "the configuration file (.LC5 or .VI10), or -")->required();
   verify->add_flag("--json", options.json, "print one JSON object");
@@ -137,8 +203,7 @@ int Run(const std::vector<std::string>& args, Environment& env) {
   auto* set = app.add_subcommand(
       "set", "change settings of a configuration file: NAME=VALUE or NAME[ZONE]=VALUE");
   set->add_option("FILE", file, "the configuration file")->required();
-  set->add_option("CHANGES", changes, "NAME=VALUE or NAME[ZONE]=VALUE (zones from 1)")
-      ->required();
+  set->add_option("CHANGES", changes, "NAME=VALUE or NAME[ZONE]=VALUE (zones from 1)")->required();
   addModel(set, fileModel);
   auto* apply = app.add_subcommand(
       "apply", "change settings of a configuration file as a JSON object of show --json's shape");
@@ -188,10 +253,18 @@ int Run(const std::vector<std::string>& args, Environment& env) {
 
   std::vector<const char*> argv = {"zu10"};
   for (const auto& a : args) argv.push_back(a.c_str());
+  // "zu10 help" is "zu10 --help"; a first word that names no command is
+  // told as such, with the nearest command.
+  if (!args.empty() && args.front() == "help") argv = {"zu10", "--help"};
   try {
     app.parse(static_cast<int>(argv.size()), argv.data());
   } catch (const CLI::ParseError& e) {
-    return app.exit(e, env.out, env.err) == 0 ? kSuccess : kUsage;
+    if (e.get_exit_code() == 0) return app.exit(e, env.out, env.err) == 0 ? kSuccess : kUsage;
+    env.err << "zu10: " << UsageWords(app, args, e) << '\n';
+    if (std::string nearest = NearestCommand(app, args); !nearest.empty())
+      env.err << "zu10: hint: did you mean zu10 " << nearest << "?\n";
+    env.err << "zu10: hint: zu10 --help lists the commands and options\n" << std::flush;
+    return kUsage;
   }
 
   // Only the commands that use a unit look at ZU10_LINK: a file command runs

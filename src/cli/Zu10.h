@@ -37,7 +37,7 @@ struct Environment {
   std::string linkFromEnvironment = AutoLinkSetting();
   // The error reporter's log file; empty for none.
   std::string logPath;
-  // Standard input, for inputs named "-"; null: none is offered.
+  // Standard input, for inputs named "-"; null: it is closed.
   std::istream* in = nullptr;
   // Standard error is a terminal: transfers show a progress bar there.
   bool errIsTerminal = false;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 
@@ -16,6 +17,11 @@ namespace zu10 {
 // The model a file belongs to, told only by the extension of its path
 // (case-sensitive, see ModelOfExtension); null when it names none.
 const UnitModel* ModelOfPath(const std::string& path);
+
+// The largest configuration file that is opened, by the window and by
+// zu10 alike: far beyond any real one (about 19 KB), so that a wrong file is
+// refused before it fills the memory.
+constexpr std::size_t kLargestConfigurationFile = 1024 * 1024;
 
 struct ConfigContent {
   std::array<std::string, 3> versionLines;  // UTF-8

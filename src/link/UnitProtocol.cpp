@@ -1,5 +1,6 @@
 #include "link/UnitProtocol.h"
 
+#include <algorithm>
 #include <optional>
 #include <sstream>
 
@@ -87,6 +88,7 @@ LinkOutcome UnitProtocol::Probe() {
       outcome.result = LinkResult::Done;
       return outcome;
     }
+    outcome.answer = b;
     if (usb_.device().NowMs() - start >= kProbeTotalMs) {
       Reporter().log("+++ No presence answer among the unit's bytes, probe given up");
       return outcome;
@@ -104,6 +106,8 @@ Identification UnitProtocol::Identify() {
   }
   const auto& [version, compiled, layout] = id.lines;
   id.complete = !version.empty() && !compiled.empty() && !layout.empty();
+  // A chip that stopped taking bytes closed the link: the unit went away.
+  if (!id.complete && usb_.LinkHandle == 0) id.result = LinkResult::NoDevice;
   if (!id.complete) return id;
   id.oldLayout = Contains(version, kOldFirmware);
   id.model = ModelOfVersionLine(version);
@@ -211,11 +215,24 @@ LinkOutcome UnitProtocol::VerifyBlocks(const EEprom& eeprom, const Store& store,
     outcome.result = LinkResult::VerifyMismatch;
     AddBlock(outcome.badBlocks, block);
   };
+  // Whether a byte of the block being received differs from the image,
+  // compared one by one or not.
+  bool bytesDiffer = false;
   // The check value the unit sends must be that of the image's own bytes.
+  // When every byte came as the image holds it, a wrong check value is a
+  // fault of the transfer, not a difference.
   auto checkMatches = [&](const uint8_t* image, int count, UnitBlock block) {
     const std::optional<uint16_t> check = ReceiveCheck(usb_);
     if (!check) return false;
-    if (*check != BlockCrc(image, static_cast<size_t>(count))) differs(block);
+    if (*check != BlockCrc(image, static_cast<size_t>(count))) {
+      if (bytesDiffer) {
+        differs(block);
+      } else {
+        if (outcome.result == LinkResult::Done) outcome.result = LinkResult::BadCheckValue;
+        AddBlock(outcome.badBlocks, block);
+      }
+    }
+    bytesDiffer = false;
     return true;
   };
   usb_.UsbOutput(std::string(1, kRead));
@@ -223,6 +240,7 @@ LinkOutcome UnitProtocol::VerifyBlocks(const EEprom& eeprom, const Store& store,
     const int b = usb_.UsbRx(kVerifyMainMs);
     if (b < 0) return TimedOut(outcome, UnitBlock::Main);
     if (b != eeprom[static_cast<size_t>(k)]) {
+      bytesDiffer = true;
       // The old layout's last main bytes are left to the check value.
       if (!oldLayout) {
         differs(UnitBlock::Main);
@@ -240,6 +258,7 @@ LinkOutcome UnitProtocol::VerifyBlocks(const EEprom& eeprom, const Store& store,
     const int b = usb_.UsbRx(kByteMs);
     if (b < 0) return TimedOut(outcome, UnitBlock::Store);
     if (b != store[static_cast<size_t>(j)]) {
+      bytesDiffer = true;
       if (oldLayout) Reporter().log("+++ Verification ERROR in SerialEEprom");
       differs(UnitBlock::Store);
     }
@@ -248,6 +267,18 @@ LinkOutcome UnitProtocol::VerifyBlocks(const EEprom& eeprom, const Store& store,
   if (!checkMatches(store.data(), storeBytes, UnitBlock::Store))
     return TimedOut(outcome, UnitBlock::Store);
   return outcome;
+}
+
+void UnitProtocol::AwaitQuiet(int ms) {
+  constexpr int16_t kStepMs = 250;
+  const uint64_t start = usb_.device().NowMs();
+  // A device that fails its reads at once ends the wait after as many steps.
+  for (int step = 0; step <= ms / kStepMs; ++step) {
+    const uint64_t waited = usb_.device().NowMs() - start;
+    if (waited >= static_cast<uint64_t>(ms)) return;
+    usb_.UsbRx(
+        static_cast<int16_t>(std::min<uint64_t>(kStepMs, static_cast<uint64_t>(ms) - waited)));
+  }
 }
 
 void UnitProtocol::Tune(int index) {

@@ -22,7 +22,7 @@ enum class LinkResult {
   NoAnswer,           // the presence probe went unanswered
   BadIdentification,  // a line missing, or lines naming no known model
   TimeOut,            // an awaited byte did not come; the transfer ended there
-  BadCheckValue,      // a block's check value differed; the read went on
+  BadCheckValue,      // a block's check value differed; the read or verify went on
   Refused,            // a write packet was answered with another byte than the acknowledgement
   MissingAck,         // no answer came for a write packet
   VerifyMismatch,     // the unit holds something other than the images
@@ -33,6 +33,10 @@ enum class LinkResult {
   Overrun,
 };
 
+// A unit gives up a write whose next byte has not come for this long and
+// waits for a command again; until then it takes every byte for data.
+constexpr int kUnfinishedWriteGiveUpMs = 3000;
+
 // The blocks of a transfer, in the order they travel.
 enum class UnitBlock { None = -1, Main = 0, Store = 1, Persistent = 2 };
 
@@ -42,11 +46,14 @@ struct LinkOutcome {
   // Refused and MissingAck: the packet, counted from 1 over the main and the
   // store block; 0 is the answer to the write command itself.
   int packet = -1;
-  int answer = -1;  // Refused: the byte the unit answered with
+  // Refused: the byte the unit answered with. NoAnswer: the last byte the
+  // unit sent instead of the presence answer; -1 when it sent none.
+  int answer = -1;
 
   // A read: the blocks whose check value differed, in order (also when a
   // later block timed out). A verify: the blocks that differ from the
-  // images, by a byte or by the check value.
+  // images, by a byte or by the check value, and (BadCheckValue) those whose
+  // bytes all came as the images hold them but with a wrong check value.
   std::vector<UnitBlock> badBlocks;
 
   bool done() const { return result == LinkResult::Done; }
@@ -89,9 +96,14 @@ class UnitProtocol {
   LinkOutcome Write(const EEprom& eeprom, const Store& store, bool oldLayout,
                     const ProgressReport& progress);
   // Compares the unit's main and store blocks with the images: Done,
-  // VerifyMismatch or TimeOut.
+  // VerifyMismatch, BadCheckValue (no byte differed, a check value did) or
+  // TimeOut.
   LinkOutcome Verify(const EEprom& eeprom, const Store& store, bool oldLayout,
                      const ProgressReport& progress);
+
+  // Sends nothing for ms on the device's clock; whatever the unit sends
+  // meanwhile is dropped.
+  void AwaitQuiet(int ms);
 
   // A tuning command: index 0 normal operation, 1 to 5 the test modulations.
   void Tune(int index);

@@ -39,6 +39,13 @@ bool HoldPlaceOfClosedStandardOutput() {
   return true;
 }
 
+bool HoldPlaceOfClosedStandardInput() {
+  if (::_get_osfhandle(0) != -1 && ::_get_osfhandle(0) != -2) return false;
+  const int placeholder = ::_open("NUL", _O_RDONLY | _O_BINARY);
+  if (placeholder >= 0 && placeholder != 0) ::_close(placeholder);
+  return true;
+}
+
 bool StandardErrorIsTerminal() {
   DWORD mode = 0;
   return ::GetConsoleMode(::GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
@@ -52,6 +59,13 @@ bool HoldPlaceOfClosedStandardOutput() {
   if (::fcntl(1, F_GETFD) != -1 || errno != EBADF) return false;
   const int placeholder = ::open("/dev/null", O_WRONLY);
   if (placeholder >= 0 && placeholder != 1) ::close(placeholder);
+  return true;
+}
+
+bool HoldPlaceOfClosedStandardInput() {
+  if (::fcntl(0, F_GETFD) != -1 || errno != EBADF) return false;
+  const int placeholder = ::open("/dev/null", O_RDONLY);
+  if (placeholder >= 0 && placeholder != 0) ::close(placeholder);
   return true;
 }
 

@@ -15,6 +15,10 @@ void SetUpStandardStreams();
 // program opens (the log, a configuration file) never takes it over.
 bool HoldPlaceOfClosedStandardOutput();
 
+// The same for standard input: its place is held by a stream with nothing
+// in it, and the caller tells a command that reads it that it is closed.
+bool HoldPlaceOfClosedStandardInput();
+
 // True when standard error is a terminal (a console on Windows), where a
 // progress bar may redraw itself.
 bool StandardErrorIsTerminal();

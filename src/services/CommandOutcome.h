@@ -14,6 +14,7 @@ enum class FailureKind {
   None,
   NoDevice,           // the unit's chip could not be opened
   NoAnswer,           // the unit did not answer the presence probe
+  Babbling,           // the unit sent other bytes but never the presence answer
   BadIdentification,  // the identification lines were missing or of no known model
   OtherModel,         // the unit is of the other model: the window switched and let it go
   UnknownLayout,      // the images hold a layout this program does not know

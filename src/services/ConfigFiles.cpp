@@ -7,9 +7,22 @@
 namespace zu10 {
 
 LoadResult LoadConfiguration(const std::string& path) {
+  std::string bytes;
+  try {
+    bytes = ReadWholeFile(path, kLargestConfigurationFile);
+  } catch (...) {
+    LoadResult r;
+    r.fault = CurrentError();
+    r.outcome = CommandOutcome::Failed(FailureKind::FileUnreadable, r.fault.description);
+    return r;
+  }
+  return ParseConfiguration(bytes);
+}
+
+LoadResult ParseConfiguration(const std::string& bytes) {
   LoadResult r;
   try {
-    r.content = ReadConfiguration(IniFile::Load(path));
+    r.content = ReadConfiguration(IniFile::Parse(bytes));
   } catch (...) {
     r.fault = CurrentError();
     r.outcome = CommandOutcome::Failed(FailureKind::FileUnreadable, r.fault.description);

@@ -45,6 +45,8 @@ struct LoadResult {
   std::vector<FileWarning> warnings;
 };
 LoadResult LoadConfiguration(const std::string& path);
+// The same for a file's bytes already read (standard input).
+LoadResult ParseConfiguration(const std::string& bytes);
 
 // The line that names this program in the "Version" section of a file it
 // saves: "ZU10-Zez Version: 2.0.0".

@@ -32,8 +32,11 @@ const BlockNames& NamesOf(UnitBlock block) {
 }
 
 bool PartlyWritten(const LinkOutcome& link) {
-  return (link.result == LinkResult::Refused || link.result == LinkResult::MissingAck) &&
-         link.packet > 1;
+  if (link.result != LinkResult::Refused && link.result != LinkResult::MissingAck) return false;
+  // Only the unit's refusal of the write command itself proves that it took
+  // nothing: a missing answer may be a late one, and a refused packet may
+  // follow packets that the unit has already stored.
+  return !(link.result == LinkResult::Refused && link.packet == 0);
 }
 
 CommandOutcome OutcomeOf(const LinkOutcome& link) {
@@ -69,6 +72,9 @@ CommandOutcome OutcomeOf(const LinkOutcome& link) {
     case LinkResult::NoDevice:
       return failed(FailureKind::NoDevice, "Unable to find device");
     case LinkResult::NoAnswer:
+      if (link.answer >= 0)
+        return failed(FailureKind::Babbling,
+                      "the unit sent other bytes but never answered the presence probe");
       return failed(FailureKind::NoAnswer, "the unit did not answer the presence probe");
     case LinkResult::BadIdentification:
       return failed(FailureKind::BadIdentification, kVersionOnCommand);

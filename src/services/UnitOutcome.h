@@ -17,9 +17,9 @@ struct BlockNames {
 };
 const BlockNames& NamesOf(UnitBlock block);
 
-// A write that failed after at least one data packet was acknowledged: the
-// unit has begun to store the new configuration and holds neither the old
-// one nor the new.
+// A write that failed in any way but the unit's refusal of the write command
+// itself: the unit may have begun to store the new configuration and hold
+// neither the old one nor the new.
 bool PartlyWritten(const LinkOutcome& link);
 
 // What a link outcome means for a command: done, or failed with the kind

@@ -82,7 +82,7 @@ void UnitService::Release(bool testModulationOn) {
   protocol_.Close();
 }
 
-ConnectResult UnitService::Connect() {
+ConnectResult UnitService::Connect(int quietMs) {
   CommandScope scope;
   ConnectResult r;
   r.outcome = CommandOutcome::Failed(FailureKind::Error, "the connection failed");
@@ -93,6 +93,7 @@ ConnectResult UnitService::Connect() {
     return r;
   }
   Guard(kModule, "Connect", [&] {
+    if (quietMs > 0) protocol_.AwaitQuiet(quietMs);
     LinkOutcome found = Probe();
     if (found.done()) {
       r.id = Identify();

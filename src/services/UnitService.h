@@ -89,8 +89,9 @@ class UnitService {
 
   // ---- Whole commands, each opening and closing the link itself.
   // Open, probe and identify; a unit that does not answer or identify is
-  // let go (Release).
-  ConnectResult Connect();
+  // let go (Release). quietMs: first send nothing for so long (a unit that
+  // took the last probe for a byte of a cut-off write gives that write up).
+  ConnectResult Connect(int quietMs = 0);
   // Opens, identifies the unit again (it must be the connected model and
   // layout), runs the transfer and closes.
   ReadResult ReadUnit(const UnitIdentity& connected, const TransferProgress& progress);

@@ -29,9 +29,8 @@ void SimUnit::ResetMemories() {
   // A unit fresh from the factory holds a blank call in every slot (alpha,
   // 512 baud, RIC 0000000, function A, no message) and the store marker, so
   // that reading it gives a configuration the window can show.
-  constexpr int kSlots[] = {0,    128,  256,  384,  512,  640,  768,  896,  1024,
-                            1152, 1280, 1408, 1536, 1664, 1792, 1920, 2048, 2176,
-                            2304, 2432, 2560, 2688, 2816};
+  constexpr int kSlots[] = {0,    128,  256,  384,  512,  640,  768,  896,  1024, 1152, 1280, 1408,
+                            1536, 1664, 1792, 1920, 2048, 2176, 2304, 2432, 2560, 2688, 2816};
   for (int slot : kSlots) {
     const std::string blank = "AN0000000A";
     std::copy(blank.begin(), blank.end(), store.begin() + slot);
@@ -156,8 +155,11 @@ void SimUnit::Command(uint8_t c, uint64_t atUs) {
       break;
     case '!':
       if (config.writeLocked) break;
-      packetsExpected_ =
-          WriteTotal(old) / kPacket;
+      if (f.refuseWrite) {
+        SendByte(kNak, atUs);
+        break;
+      }
+      packetsExpected_ = WriteTotal(old) / kPacket;
       packetsDone_ = 0;
       packet_.clear();
       if (!old) SendByte(kAck, atUs);

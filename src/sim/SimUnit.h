@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "codec/UnitModels.h"
+#include "link/UnitProtocol.h"
 
 namespace zu10 {
 
@@ -24,6 +25,7 @@ struct SimFaults {
   SimBlock badCheck = SimBlock::None;  // this block goes out with a wrong check value
   long stopAfter = -1;                 // silent for good after this many bytes of read answers
   int refusePacket = 0;                // write packet number n (from 1) is answered with 0x15
+  bool refuseWrite = false;            // the write command is answered with 0x15; nothing is taken
   bool noProbeAnswer = false;          // the presence probe gets no answer
   bool noVersionAnswer = false;        // "v" gets no answer
   bool foreignIdentity = false;        // the version line names neither model
@@ -48,7 +50,7 @@ class SimUnit {
   // A write whose next byte does not come within this time is abandoned, and
   // the unit waits for a command again, as a real unit does when the host
   // goes away in the middle of a transfer.
-  static constexpr uint64_t kTransferTimeoutUs = 3000000;
+  static constexpr uint64_t kTransferTimeoutUs = kUnfinishedWriteGiveUpMs * 1000ull;
 
   explicit SimUnit(SimConfig config = {});
 

@@ -94,7 +94,7 @@ TEST_F(CliHousekeeping, SimulatedUnitTellsWhenItsStateFileCannotBeWritten) {
   Program("ZU10_LINK=sim ZU10_SIM_STATE='" + state + "'", "info");
   EXPECT_EQ(ReadWholeFile(temp.Path("err")),
             "zu10: simulated unit: cannot save its memories to " + state +
-                ": No such file or directory\n");
+                ": No such file or directory\nzu10: unit: simulated unit\n");
 }
 
 #endif
@@ -104,8 +104,11 @@ class CliLinkSetting : public CliTest {};
 // ZU10_LINK matters only to the commands that use a unit.
 TEST_F(CliLinkSetting, FileCommandsRunWhateverTheLinkSettingHolds) {
   std::string file = Config("a.VI10");
-  for (const auto& args : std::vector<std::vector<std::string>>{
-           {"show", file}, {"report", file}, {"diff", file, file}, {"new", "-o", temp.Path("b.VI10")}}) {
+  for (const auto& args :
+       std::vector<std::vector<std::string>>{{"show", file},
+                                             {"report", file},
+                                             {"diff", file, file},
+                                             {"new", "-o", temp.Path("b.VI10")}}) {
     CliResult r = Run(args, "bogus");
     EXPECT_EQ(r.status, 0) << args[0] << r.err;
   }

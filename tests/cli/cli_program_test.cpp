@@ -46,8 +46,7 @@ TEST_F(CliProgram, ExitStatusTellsSuccessFailureAndUsage) {
 
 TEST_F(CliProgram, SimulatedUnitKeepsWhatWasWrittenBetweenRuns) {
   EnvironmentChanges unit = {{"ZU10_LINK", "sim"}, {"ZU10_SIM_STATE", temp.Path("unit.state")}};
-  EnvironmentChanges fresh = {{"ZU10_LINK", "sim"},
-                              {"ZU10_SIM_STATE", temp.Path("fresh.state")}};
+  EnvironmentChanges fresh = {{"ZU10_LINK", "sim"}, {"ZU10_SIM_STATE", temp.Path("fresh.state")}};
   std::string a = temp.Path("a.VI10");
   ASSERT_EQ(Program({}, {"new", "-o", a}).status, 0);
   CliResult write = Program(unit, {"write", a});
@@ -55,7 +54,8 @@ TEST_F(CliProgram, SimulatedUnitKeepsWhatWasWrittenBetweenRuns) {
   EXPECT_EQ(Program(unit, {"verify", a}).status, 0);
   CliResult other = Program(fresh, {"verify", a});
   EXPECT_EQ(other.status, 3);
-  EXPECT_EQ(other.err, "zu10: the unit on the link sim does not hold " + a + "\n");
+  EXPECT_EQ(other.err,
+            "zu10: unit: simulated unit\nzu10: the unit on the link sim does not hold " + a + "\n");
 }
 
 // Names outside ASCII pass whole through the command line and the file
@@ -98,9 +98,9 @@ TEST_F(CliProgram, FileNamesWithAccentsAndTheLogFolder) {
 TEST_F(CliProgram, StandardOutputThatCannotBeWrittenFailsTheCommand) {
   std::string a = temp.Path("a.VI10");
   ASSERT_EQ(Program({}, {"new", "-o", a}).status, 0);
-  const std::vector<std::string> commands = {"show '" + a + "'", "show --json '" + a + "'",
+  const std::vector<std::string> commands = {"show '" + a + "'",   "show --json '" + a + "'",
                                              "report '" + a + "'", "new -o -",
-                                             "--link sim info", "--link sim read -o -"};
+                                             "--link sim info",    "--link sim read -o -"};
   for (const std::string& command : commands) {
     for (const std::string& redirect : {std::string(" >/dev/full"), std::string(" >&-")}) {
       std::string err = temp.Path("err");
@@ -108,7 +108,9 @@ TEST_F(CliProgram, StandardOutputThatCannotBeWrittenFailsTheCommand) {
                          command + " 2>'" + err + "'" + redirect;
       int raw = std::system(line.c_str());
       EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1) << line;
-      const std::string said = ReadWholeFile(err);
+      std::string said = ReadWholeFile(err);
+      // A unit command names its unit first.
+      if (said.rfind("zu10: unit: ", 0) == 0) said.erase(0, said.find('\n') + 1);
       EXPECT_EQ(said.rfind("zu10: standard output: ", 0), 0u) << line << said;
       EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << line << said;
     }

@@ -38,8 +38,10 @@ TEST_F(CliUnit, InfoTellsTheLinesModelLayoutAndWriteLock) {
     std::string tail;
   };
   const std::vector<Case> cases = {
-      {SimModel::LC5, false, false, "model: LC5\nlayout: current\nwrite-locked: no\n"},
-      {SimModel::VI10, true, true, "model: VI10\nlayout: old\nwrite-locked: yes\n"},
+      {SimModel::LC5, false, false,
+       "model: LC5\nlayout: current\nwrite-locked: no\nserial: -\nport: simulated unit\n"},
+      {SimModel::VI10, true, true,
+       "model: VI10\nlayout: old\nwrite-locked: yes\nserial: -\nport: simulated unit\n"},
   };
   for (const Case& c : cases) {
     SimConfig config = Unit(c.model, c.old);
@@ -80,7 +82,9 @@ TEST_F(CliUnit, WriteReadBackAndWriteAgainKeepEveryTransferredByte) {
     SimDevice& first = Plug(Unit(c.model, c.oldLayout));
     CliResult w = Run({"write", file});
     ASSERT_EQ(w.status, 0) << w.err;
-    EXPECT_EQ(w.err, "");
+    EXPECT_EQ(w.err,
+              "zu10: unit: simulated unit\nzu10: the unit on the link sim was written with " +
+                  file + " and verified\n");
     CliResult r = Run({"read", "-o", back});
     ASSERT_EQ(r.status, 0) << r.err;
 
@@ -121,7 +125,8 @@ TEST_F(CliUnit, VerifyAgreesOnlyWithWhatTheUnitHolds) {
   EXPECT_EQ(same.status, 0) << same.err;
   CliResult other = Run({"verify", plain});
   EXPECT_EQ(other.status, 3);
-  EXPECT_EQ(other.err, "zu10: the unit on the link sim does not hold " + plain + "\n");
+  EXPECT_EQ(other.err, "zu10: unit: simulated unit\nzu10: the unit on the link sim does not hold " +
+                           plain + "\n");
   for (const auto& [file, same] : {std::pair{site, true}, std::pair{plain, false}}) {
     CliResult j = Run({"verify", file, "--json"});
     EXPECT_EQ(j.status, same ? 0 : 3);
@@ -139,50 +144,93 @@ TEST_F(CliUnit, FailuresExitWithTheirStatusAndTellWhy) {
     int status;
     std::function<void(SimDevice&)> fault;
     std::vector<std::string> args;  // "{file}": a good VI10 file, "{out}": a new file
-    std::string message;  // the whole of standard error
-    int sent;             // 1: the unit was sent only the probe and "v"; 2: nothing
+    std::string message;            // the whole of standard error
+    int sent;                       // 1: the unit was sent only the probe and "v"; 2: nothing
   };
   const std::vector<Case> cases = {
-      {"no device", 4, [](SimDevice&) {}, {"--link", "none", "info"},
-       "zu10: no unit found on the link none\n", 0},
-      {"unplugged", 4, [](SimDevice& d) { d.plugged = false; }, {"info"},
-       "zu10: no unit found on the link sim\n", 0},
-      {"silent unit", 4, [](SimDevice& d) { d.unit().config.faults.noProbeAnswer = true; },
-       {"info"}, "zu10: the unit on the link sim did not answer the presence probe\n", 0},
-      {"foreign unit", 1, [](SimDevice& d) { d.unit().config.faults.foreignIdentity = true; },
+      {"no device",
+       4,
+       [](SimDevice&) {},
+       {"--link", "none", "info"},
+       "zu10: no unit found on the link none\n",
+       0},
+      {"unplugged",
+       4,
+       [](SimDevice& d) { d.plugged = false; },
+       {"info"},
+       "zu10: no unit found on the link sim\n",
+       0},
+      {"silent unit",
+       4,
+       [](SimDevice& d) { d.unit().config.faults.noProbeAnswer = true; },
+       {"info"},
+       "{unit}zu10: the unit on the link sim did not answer the presence probe; waiting 3.5 s for "
+       "it to give up an unfinished write, then asking again\nzu10: the unit on the link sim did "
+       "not answer the presence probe\n",
+       0},
+      {"foreign unit",
+       1,
+       [](SimDevice& d) { d.unit().config.faults.foreignIdentity = true; },
        {"read", "-o", "{out}"},
-       "zu10: the unit on the link sim sent no identification of a known model\n", 0},
-      {"wrong check value", 1,
+       "{unit}zu10: the unit on the link sim sent no identification of a known model\n",
+       0},
+      {"wrong check value",
+       1,
        [](SimDevice& d) { d.unit().config.faults.badCheck = SimBlock::Main; },
        {"read", "-o", "{out}"},
-       "zu10: the unit on the link sim sent the EEprom block with a wrong check value\n", 0},
-      {"unit stops", 1, [](SimDevice& d) { d.unit().config.faults.stopAfter = 100; },
+       "{unit}zu10: the unit on the link sim sent the EEprom block with a wrong check value\n",
+       0},
+      {"unit stops",
+       1,
+       [](SimDevice& d) { d.unit().config.faults.stopAfter = 100; },
        {"read", "-o", "{out}"},
-       "zu10: the unit on the link sim stopped answering in the EEprom block\n", 0},
-      {"refused packet", 5, [](SimDevice& d) { d.unit().config.faults.refusePacket = 3; },
+       "{unit}zu10: the unit on the link sim stopped answering in the EEprom block\n",
+       0},
+      {"refused packet",
+       5,
+       [](SimDevice& d) { d.unit().config.faults.refusePacket = 3; },
        {"write", "{file}"},
-       "zu10: the unit on the link sim refused packet 3; it now holds an incomplete "
+       "{unit}zu10: the unit on the link sim refused packet 3; it now holds an incomplete "
        "configuration: write it again\n",
        0},
-      {"other model", 1, [](SimDevice& d) { d.unit().config.model = SimModel::LC5; },
+      {"other model",
+       1,
+       [](SimDevice& d) { d.unit().config.model = SimModel::LC5; },
        {"write", "{file}"},
-       "zu10: {file} holds a VI10 configuration but the unit is a LC5; refused before any "
+       "{unit}zu10: {file} holds a VI10 configuration but the unit is an LC5; refused before any "
        "transfer\n",
        1},
-      {"other model to read", 1, [](SimDevice& d) { d.unit().config.model = SimModel::LC5; },
+      {"other model to read",
+       1,
+       [](SimDevice& d) { d.unit().config.model = SimModel::LC5; },
        {"read", "-o", "{out}"},
-       "zu10: {out} holds a VI10 configuration but the unit is a LC5; refused before any "
+       "{unit}zu10: {out} holds a VI10 configuration but the unit is an LC5; refused before any "
        "transfer\n",
        1},
-      {"write-locked", 1, [](SimDevice& d) { d.unit().config.writeLocked = true; },
-       {"write", "{file}"}, "zu10: the unit on the link sim is write-locked: it takes no write\n",
+      {"write-locked",
+       1,
+       [](SimDevice& d) { d.unit().config.writeLocked = true; },
+       {"write", "{file}"},
+       "{unit}zu10: the unit on the link sim is write-locked: it takes no write\n",
        1},
-      {"bad file", 1, [](SimDevice&) {}, {"write", "{bad}"},
-       "zu10: {bad}: the contents of \"EEprom\" hold 4 characters where 1024 are needed\n", 2},
-      {"bad file to verify", 1, [](SimDevice&) {}, {"verify", "{bad}"},
-       "zu10: {bad}: the contents of \"EEprom\" hold 4 characters where 1024 are needed\n", 2},
-      {"missing file", 1, [](SimDevice&) {}, {"verify", "{missing}"},
-       "zu10: {missing}: No such file or directory\n", 2},
+      {"bad file",
+       1,
+       [](SimDevice&) {},
+       {"write", "{bad}"},
+       "zu10: {bad}: the contents of \"EEprom\" hold 4 characters where 1024 are needed\n",
+       2},
+      {"bad file to verify",
+       1,
+       [](SimDevice&) {},
+       {"verify", "{bad}"},
+       "zu10: {bad}: the contents of \"EEprom\" hold 4 characters where 1024 are needed\n",
+       2},
+      {"missing file",
+       1,
+       [](SimDevice&) {},
+       {"verify", "{missing}"},
+       "zu10: {missing}: No such file or directory\n",
+       2},
   };
   std::string file = Config("site.VI10", SiteEdits);
   std::string bad = temp.Path("bad.VI10");
@@ -205,8 +253,13 @@ TEST_F(CliUnit, FailuresExitWithTheirStatusAndTellWhy) {
     EXPECT_EQ(r.status, c.status);
     std::string message = c.message;
     for (const auto& [mark, path] : std::vector<std::pair<std::string, std::string>>{
-             {"{file}", file}, {"{out}", out}, {"{bad}", bad}, {"{missing}", temp.Path("missing.VI10")}})
-      if (auto at = message.find(mark); at != std::string::npos) message.replace(at, mark.size(), path);
+             {"{unit}", "zu10: unit: simulated unit\n"},
+             {"{file}", file},
+             {"{out}", out},
+             {"{bad}", bad},
+             {"{missing}", temp.Path("missing.VI10")}})
+      if (auto at = message.find(mark); at != std::string::npos)
+        message.replace(at, mark.size(), path);
     EXPECT_EQ(r.err, message);
     EXPECT_FALSE(std::filesystem::exists(out));
     if (c.sent == 1) {
@@ -237,11 +290,11 @@ TEST_F(CliUnit, HiddenOutOfRangeRICIsWrittenAndBackedUp) {
   const std::string back = temp.Path("back.VI10");
   CliResult r = Run({"read", "-o", back});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_TRUE(r.err.empty()) << r.err;
+  EXPECT_EQ(r.err, "zu10: unit: simulated unit\n");
   const ConfigContent read = Content(back);
-  EXPECT_EQ(std::string(read.store.begin() + 1280 + 128 * 4 + 2,
-                        read.store.begin() + 1280 + 128 * 4 + 9),
-            "9999999");
+  EXPECT_EQ(
+      std::string(read.store.begin() + 1280 + 128 * 4 + 2, read.store.begin() + 1280 + 128 * 4 + 9),
+      "9999999");
 }
 
 TEST_F(CliUnit, TuneSendsTheButtonsDigit) {
@@ -292,7 +345,8 @@ TEST_F(CliUnit, InterruptedTransfersStopCleanly) {
   CliResult w = Run({"write", file});
   EXPECT_EQ(w.status, 5);
   EXPECT_EQ(w.err,
-            "zu10: interrupted: the unit now holds an incomplete configuration; write it again\n");
+            "zu10: unit: simulated unit\nzu10: interrupted: the unit now holds an incomplete "
+            "configuration; write it again\n");
   const std::size_t sent = unit->unit().received.size();
   // Probe and "v" of the connection, "v" and "!" of the write, then whole packets only.
   EXPECT_EQ((sent - 4) % 64, 0u) << sent;
@@ -303,7 +357,7 @@ TEST_F(CliUnit, InterruptedTransfersStopCleanly) {
   unit = std::make_unique<InterruptedSim>(Unit(SimModel::VI10), SIZE_MAX, 2000);
   CliResult r = Run({"read", "-o", out});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "zu10: interrupted: nothing was written\n");
+  EXPECT_EQ(r.err, "zu10: unit: simulated unit\nzu10: interrupted: nothing was written\n");
   EXPECT_FALSE(std::filesystem::exists(out));
   cli::ClearInterrupt();
 }
@@ -340,11 +394,14 @@ TEST_F(CliBackup, GarbledUnitMovesToASecondUnitByteForByte) {
   CliResult r = Run({"read", "-o", back});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err,
+            "zu10: unit: simulated unit\n"
             "zu10: warning: the unit on the link sim: 2 values cannot be shown as stored: "
             "lstNORepTime[1], lstNCRepTime[1]; the memories are kept byte for byte\n");
   ConfigContent saved = Content(back);
-  EXPECT_TRUE(std::equal(saved.eeprom.begin(), saved.eeprom.begin() + 448, first.unit().eeprom.begin()));
-  EXPECT_TRUE(std::equal(saved.store.begin(), saved.store.begin() + 3840, first.unit().store.begin()));
+  EXPECT_TRUE(
+      std::equal(saved.eeprom.begin(), saved.eeprom.begin() + 448, first.unit().eeprom.begin()));
+  EXPECT_TRUE(
+      std::equal(saved.store.begin(), saved.store.begin() + 3840, first.unit().store.begin()));
 
   const SimUnit original = first.unit();
   SimDevice& second = Plug(Unit(SimModel::VI10));
@@ -368,8 +425,9 @@ TEST_F(CliBackup, WriteSendsWhatTheWindowsOpenAndWriteSend) {
     bool old;
     std::string name;
   };
-  for (const Case& c : {Case{SimModel::VI10, false, "site.VI10"}, Case{SimModel::LC5, false, "site.LC5"},
-                        Case{SimModel::VI10, true, "old.VI10"}}) {
+  for (const Case& c :
+       {Case{SimModel::VI10, false, "site.VI10"}, Case{SimModel::LC5, false, "site.LC5"},
+        Case{SimModel::VI10, true, "old.VI10"}}) {
     SCOPED_TRACE(c.name);
     std::string file = Config(c.name, SiteEdits, {"--layout", c.old ? "old" : "current"});
     SimDevice& byWindow = Plug(Unit(c.model, c.old));
@@ -397,9 +455,10 @@ TEST_F(CliBackup, WriteSendsWhatTheWindowsOpenAndWriteSend) {
     const std::vector<uint8_t>& toolSent = byTool.unit().received;
     ASSERT_GT(toolSent.size(), windowSent.size());
     EXPECT_TRUE(std::equal(windowSent.begin(), windowSent.end(), toolSent.begin()));
-    EXPECT_EQ(std::vector<uint8_t>(toolSent.begin() + static_cast<std::ptrdiff_t>(windowSent.size()),
-                                   toolSent.end()),
-              Bytes({'v', '#'}));
+    EXPECT_EQ(
+        std::vector<uint8_t>(toolSent.begin() + static_cast<std::ptrdiff_t>(windowSent.size()),
+                             toolSent.end()),
+        Bytes({'v', '#'}));
     EXPECT_TRUE(SameTransferred(windowUnit, byTool.unit(), c.old));
   }
 }

@@ -41,9 +41,39 @@ TEST_F(CliUsage, BadCommandLinesExitWithTwoAndTouchNoUnit) {
     CliResult r = Run(args);
     EXPECT_EQ(r.status, 2) << line;
     EXPECT_FALSE(r.err.empty()) << line;
+    // One line says what is wrong; any more are hints.
+    std::istringstream lines(r.err);
+    std::string first;
+    std::getline(lines, first);
+    EXPECT_EQ(first.rfind("zu10: ", 0), 0u) << line << r.err;
+    EXPECT_NE(first.rfind("zu10: hint: ", 0), 0u) << line << r.err;
+    for (std::string hint; std::getline(lines, hint);)
+      EXPECT_EQ(hint.rfind("zu10: hint: ", 0), 0u) << line << r.err;
   }
   EXPECT_TRUE(links.empty());
   EXPECT_TRUE(unit->unit().received.empty());
+}
+
+// A word that names no command is named, with the nearest command when one
+// is near; "help" is the help.
+TEST_F(CliUsage, UnknownCommandIsNamedWithTheNearestOne) {
+  const std::string more = "zu10: hint: zu10 --help lists the commands and options\n";
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"frobnicate"}, "zu10: unknown command frobnicate\n" + more},
+      {{"veriyf", "a.VI10"},
+       "zu10: unknown command veriyf\nzu10: hint: did you mean zu10 verify?\n" + more},
+      {{"--link", "sim", "lsit"},
+       "zu10: unknown command lsit\nzu10: hint: did you mean zu10 list?\n" + more},
+      {{}, "zu10: a command is required\n" + more},
+  };
+  for (const auto& [args, err] : cases) {
+    CliResult r = Run(args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, err);
+  }
+  CliResult help = Run({"help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("Usage: zu10"), std::string::npos) << help.out;
 }
 
 TEST_F(CliUsage, HelpAndVersionExitWithZero) {

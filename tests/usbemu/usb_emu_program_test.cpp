@@ -125,16 +125,18 @@ TEST_P(UsbEmuLink, FaultsOfTheBench) {
     std::string reason;  // and then tells why no unit was found (ftdi, d2xx)
     std::string d2xxReason;
   } cases[] = {
-      {"no chip", "", "", "info", 4, kNotFound, "zu10: ftdi: no FTDI chip is plugged in\n", noChip},
+      {"no chip", "", "", "info", 4, kNotFound, "zu10: hint: ftdi: no FTDI chip is plugged in\n",
+       noChip},
       {"only a chip of another product", other, "", "info", 4, kNotFound,
-       "zu10: ftdi: no FTDI chip with the description \"DE10/5 USB UART\"\n", noChip},
+       "zu10: hint: ftdi: no FTDI chip with the description \"DE10/5 USB UART\"\n", noChip},
       {"two chips, the second the unit", other + ";serial=A1", "", "info", 0, "", "", ""},
       {"the chip held by another program", "serial=A1,held", "", "info", 4, kNotFound,
-       "zu10: ftdi: the unit's chip at usb 1:2 is held by another program or driver\n"
-       "zu10:   close the program that uses it\n",
+       "zu10: hint: ftdi: the unit's chip at usb 1:2 is held by another program or driver\n"
+       "zu10: hint: close the program that uses it\n",
        held},
       {"a chip the user may not open", "serial=A1,no-access", "", "info", 4, kNotFound,
-       "zu10: ftdi: permission denied on the FTDI chip at usb 1:2\nzu10:   install the package's "
+       "zu10: hint: ftdi: permission denied on the FTDI chip at usb 1:2\nzu10: hint: install the "
+       "package's "
        "udev rule",
        held},
       {"unplugged mid-read", "serial=A1", "ZU10_USB_EMU_UNPLUG_AFTER=1500", "read -o '" + out + "'",
@@ -151,7 +153,10 @@ TEST_P(UsbEmuLink, FaultsOfTheBench) {
     SCOPED_TRACE(c.what);
     Result r = Program(Through(GetParam(), c.chips) + " " + c.extra, c.args);
     EXPECT_EQ(r.status, c.status) << r.err;
-    EXPECT_EQ(r.err.rfind(c.err, 0), 0u) << r.err;
+    // A unit that was reached is named first.
+    std::string err = r.err;
+    if (err.rfind("zu10: unit: serial A1 on ", 0) == 0) err.erase(0, err.find('\n') + 1);
+    EXPECT_EQ(err.rfind(c.err, 0), 0u) << r.err;
     const std::string& reason = d2xx ? c.d2xxReason : c.reason;
     EXPECT_NE(r.err.find(reason), std::string::npos) << r.err;
     if (c.status == 0) {
@@ -218,14 +223,55 @@ TEST_F(UsbEmuProgram, LinkNamesOneOfTwoUnits) {
       const std::string warning = std::string("zu10: warning: 2 units are connected (") + c.link +
                                   ":serial=A1, " + c.link + ":serial=B2); the link " + c.link +
                                   " opens the first it finds; name one with --link\n";
-      EXPECT_EQ(r.err, std::string(c.args) == "info" ? warning : "") << c.args;
+      // Each names the unit it used: its serial number and port.
+      const std::string named = std::string("zu10: unit: serial ") +
+                                (std::string(c.args) == "info" ? "A1" : "B2") + " on ";
+      const std::string err = std::string(c.args) == "info" ? warning : "";
+      EXPECT_EQ(r.err.rfind(err + named, 0), 0u) << c.args << ": " << r.err;
+      EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), std::string(c.args) == "info" ? 2 : 1)
+          << r.err;
     } else {
       EXPECT_EQ(r.status, 4) << c.args;
-      EXPECT_EQ(r.err, kNotFound + "ftdi:serial=C3\n" +
-                           "zu10: ftdi: no FTDI chip with the description \"DE10/5 USB UART\" "
-                           "and serial number C3\n")
+      EXPECT_EQ(r.err,
+                kNotFound + "ftdi:serial=C3\n" +
+                    "zu10: hint: ftdi: no FTDI chip with the description \"DE10/5 USB UART\" "
+                    "and serial number C3\n")
           << c.args;
     }
+  }
+}
+
+// With several units on the bench and a link that names none, a write or a
+// tuning command is refused before anything is sent, with the links that
+// name each unit; a reading command goes on with the first unit that opens
+// and names it, also when the first chip is held by another program.
+TEST_F(UsbEmuProgram, SeveralUnitsAndALinkThatNamesNone) {
+  const std::string a = NewFile("a.VI10");
+  const std::string refused =
+      "zu10: 2 units are connected and the link ftdi names none of them; refused before any "
+      "transfer\nzu10: hint: --link ftdi:serial=A1 (serial A1 on usb 1:2)\nzu10: hint: --link "
+      "ftdi:serial=B2 (serial B2 on usb 1:3)\n";
+  const std::string held = "serial=A1,held;serial=B2";
+  const struct {
+    std::string chips, args;
+    int status;
+    std::string err;  // standard error ends with this
+  } cases[] = {
+      {"serial=A1;serial=B2", "write '" + a + "'", 2, refused},
+      {"serial=A1;serial=B2", "tune 512", 2, refused},
+      {held, "write '" + a + "'", 2, refused},
+      {held, "info", 0, "zu10: unit: serial B2 on usb 1:3\n"},
+      {held, "--link ftdi:serial=B2 write '" + a + "'", 0,
+       "zu10: unit: serial B2 on usb 1:3\nzu10: the unit on the link ftdi:serial=B2 was written "
+       "with " +
+           a + " and verified\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args + " over " + c.chips);
+    Result r = Program(Through("ftdi", c.chips), c.args);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    ASSERT_GE(r.err.size(), c.err.size()) << r.err;
+    EXPECT_EQ(r.err.substr(r.err.size() - c.err.size()), c.err) << r.err;
   }
 }
 
@@ -248,7 +294,7 @@ TEST_F(UsbEmuProgram, ListsEveryUnitOnTheBench) {
   Result none = Program(Through("ftdi", ""), "list");
   EXPECT_EQ(none.status, 4);
   EXPECT_EQ(none.out, "");
-  EXPECT_EQ(none.err, "zu10: no unit found\nzu10: ftdi: no FTDI chip is plugged in\n");
+  EXPECT_EQ(none.err, "zu10: no unit found\nzu10: hint: ftdi: no FTDI chip is plugged in\n");
 }
 
 // One run that talks to several units logs all of them to the log file that
@@ -380,7 +426,7 @@ TEST_F(UsbEmuTtyAuto, FindsTheUnitsPortAmongTwoAdapters) {
 TEST_F(UsbEmuTtyAuto, NoAdapterOfTheUnit) {
   const std::string why =
       kNotFound + "tty:auto\n" +
-      "zu10: tty:auto: no serial port whose USB product is \"DE10/5 USB UART\"\n";
+      "zu10: hint: tty:auto: no serial port whose USB product is \"DE10/5 USB UART\"\n";
   Adapter("ttyUSB0", "FT232R USB UART", "");
   Result none = Program(Env(), "info");
   EXPECT_EQ(none.status, 4);
