@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Cross-builds the core, zu10 and their tests for 64-bit Windows with
-# MinGW-w64 into build-win/, and runs the core and command-line tests under
-# Wine in a fresh Wine prefix in a temporary folder, with no display.
+# Cross-builds the core, zu10, their tests and the installer for 64-bit
+# Windows with MinGW-w64 into build-win/, and runs the core and command-line
+# tests and the installer's (tools/test-msi.sh) under Wine in a fresh Wine
+# prefix in a temporary folder, with no display but a virtual one for the
+# installed window.
 # Arguments are further cmake options (-DCMAKE_BUILD_TYPE=Debug, ...).
 # ZU10_WIN_BUILD_DIR names another build folder.
 set -euo pipefail
@@ -12,8 +14,9 @@ bash tools/install-deps-windows.sh
 build=$(realpath -m "${ZU10_WIN_BUILD_DIR:-build-win}")
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
   -DCMAKE_BUILD_TYPE=Release -DZU10_BUILD_GUI=OFF "$@"
-# Only what runs under Wine: no layer checks, no helper programs.
-cmake --build "$build" -j 2 --target zu10 ftd2xx zu10_tests zu10_cli_tests
+# Only what runs under Wine: no layer checks, no helper programs; and the
+# installer, with the program that finds its window.
+cmake --build "$build" -j 2 --target zu10 ftd2xx zu10_tests zu10_cli_tests msi find-window
 built=$(date +%s)
 
 WINEPREFIX=$(mktemp -d /tmp/zu10-wine.XXXXXX)
@@ -93,6 +96,9 @@ if [ -x "$sim_pty" ]; then
   wait "$sim_pid" 2>/dev/null || true
 fi
 rm -rf "$work"
+
+# The installer: installs, upgrades and uninstalls in this prefix.
+bash tools/test-msi.sh "$build" || status=1
 
 echo "Windows build and tests under Wine: $(( built - started )) s to build," \
   "$(( $(date +%s) - built )) s to test"
