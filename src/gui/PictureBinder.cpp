@@ -6,7 +6,7 @@
 #include <QTimer>
 
 #include "gui/Binders.h"
-#include "gui/PictureRaster.h"
+#include "controls/PictureRaster.h"
 
 namespace zu10 {
 
