@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <stdexcept>
 
@@ -89,7 +90,39 @@ bool AccelOf(const std::string& keys, WORD command, ACCEL& accel) {
   return false;
 }
 
+// The tab page a control lies on, at any depth (null when on none).
+std::pair<const Control*, int> PageOf(const Control& control) {
+  for (const Control* c = &control; c->parent(); c = c->parent())
+    if (dynamic_cast<const TabControl*>(c->parent())) return {c->parent(), c->parentPage()};
+  return {nullptr, -1};
+}
+
 }  // namespace
+
+void Win32Window::BuildPage(const Control& tabs, int page) {
+  auto it = pending_.find({&tabs, page});
+  if (it == pending_.end()) return;
+  const std::vector<Control*> controls = std::move(it->second);
+  pending_.erase(it);
+  ++syncing_;
+  for (Control* c : controls) Build(*c);
+  --syncing_;
+}
+
+void Win32Window::BuildAll() {
+  while (!pending_.empty()) {
+    const auto [tabs, page] = pending_.begin()->first;
+    BuildPage(*tabs, page);
+  }
+}
+
+void Win32Window::Ensure(const Control& control) {
+  if (items_.count(&control)) return;
+  const auto page = PageOf(control);
+  if (!page.first) return;
+  Ensure(*page.first);
+  BuildPage(*page.first, page.second);
+}
 
 // One control's window and what it last showed.
 struct Win32Window::Item {
@@ -112,7 +145,11 @@ struct Win32Window::Item {
   Kind kind = Kind::Label;
   HWND hwnd = nullptr;
   int id = 0;
-  std::vector<HWND> pages;        // a tab control's page windows
+  std::vector<HWND> pages;  // a tab control's page windows
+  // What the window shows now, so that only a change reaches Windows.
+  HFONT font = nullptr;
+  RECT placed{-1, -1, -1, -1};
+  int shown = -1, enabled = -1;
   std::vector<int> shownPages;    // a tab control's page of each tab shown
   std::vector<std::string> rows;  // a list's rows as shown
   std::string text = "\x01";      // caption or text as shown
@@ -146,7 +183,16 @@ Win32Window::Win32Window(frmMain& form)
   SendMessageW(status_, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor({})), FALSE);
 
   ++syncing_;
-  for (Control* c : form_.AllControls()) Build(*c);
+  // The controls of a tab page are made when the page is first shown (or
+  // its control is asked for): a window that nobody sees costs nothing at
+  // start-up. A control takes its control object's whole state when made.
+  for (Control* c : form_.AllControls()) {
+    const auto page = PageOf(*c);
+    if (page.first)
+      pending_[page].push_back(c);
+    else
+      Build(*c);
+  }
   --syncing_;
   BuildMenu();
 
@@ -433,7 +479,10 @@ void Win32Window::Place(Item& item) {
     // The list drops down below its place.
     ph = Px(h > 0 ? h : kRowHeight) + Px(240);
   }
-  MoveWindow(item.hwnd, Px(x), Px(y), pw, ph, TRUE);
+  const RECT placed{Px(x), Px(y), pw, ph};
+  if (std::memcmp(&placed, &item.placed, sizeof(RECT)) == 0) return;
+  item.placed = placed;
+  MoveWindow(item.hwnd, placed.left, placed.top, pw, ph, TRUE);
   if (item.kind == Item::Kind::List) {
     const int inner = std::max(Px(h > 0 ? h : kRowHeight) - Px(6), 1);
     SendMessageW(item.hwnd, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), inner);
@@ -638,6 +687,7 @@ void Win32Window::SyncTabs(Item& item) {
       for (auto& [control, child] : items_)
         if (control->parent() == &tabs && control->parentPage() == i && child->hwnd) Place(*child);
     const bool show = i == tab && tabs.page(i).visible;
+    if (show) BuildPage(tabs, i);
     if ((IsWindowVisible(page) != FALSE) != show) ShowWindow(page, show ? SW_SHOWNA : SW_HIDE);
   }
 }
@@ -812,25 +862,30 @@ void Win32Window::SetScale(double scale) {
   for (Control* c : form_.AllControls()) {
     auto it = items_.find(c);
     if (it != items_.end() && it->second->hwnd) {
-      it->second->text.assign(1, '\x01');  // shown again whatever it was
-      it->second->rows.clear();
-      Sync(*it->second);
+      Item& item = *it->second;
+      item.text.assign(1, '\x01');  // shown again whatever it was
+      item.rows.clear();
+      item.font = nullptr;
+      item.placed = RECT{-1, -1, -1, -1};
+      Sync(item);
     }
   }
   --syncing_;
 }
 
-HWND Win32Window::Handle(const Control& control) const {
+HWND Win32Window::Handle(const Control& control) {
+  Ensure(control);
   auto it = items_.find(&control);
   return it == items_.end() ? nullptr : it->second->hwnd;
 }
 
-HWND Win32Window::Handle(const std::string& name, int index) const {
+HWND Win32Window::Handle(const std::string& name, int index) {
   Control* c = form_.FindControl(name, index);
   return c ? Handle(*c) : nullptr;
 }
 
-HWND Win32Window::Page(const TabControl& tabs, int page) const {
+HWND Win32Window::Page(const TabControl& tabs, int page) {
+  Ensure(tabs);
   auto it = items_.find(&tabs);
   if (it == items_.end() || page < 0 || page >= static_cast<int>(it->second->pages.size()))
     return nullptr;
@@ -969,39 +1024,28 @@ bool Win32Window::FromControl(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
       auto it = byHwnd_.find(reinterpret_cast<HWND>(lParam));
       if (it == byHwnd_.end() || syncing_) return true;
       Item& item = *it->second;
-      switch (item.kind) {
-        case Item::Kind::Button:
-          if (code == BN_CLICKED) state_->Click(static_cast<PushButton&>(*item.control));
-          break;
-        case Item::Kind::Check:
-          if (code == BN_CLICKED) {
-            auto& box = static_cast<CheckBox&>(*item.control);
-            state_->Check(box, box.value() == 0);
-          }
-          break;
-        case Item::Kind::Option:
-          if (code == BN_CLICKED) state_->Select(static_cast<OptionButton&>(*item.control));
-          break;
-        case Item::Kind::List:
-          if (code == CBN_SELCHANGE) {
-            auto& list = static_cast<ListBox&>(*item.control);
-            const int row = static_cast<int>(SendMessageW(item.hwnd, CB_GETCURSEL, 0, 0));
-            // A locked list shows its selection only.
-            if (!list.locked() && row >= 0) state_->Choose(list, row);
-          }
-          break;
-        case Item::Kind::Text:
-          if (code == EN_CHANGE) {
-            auto& box = static_cast<TextBox&>(*item.control);
-            const std::string text = Utf8FromWide(TextOf(item.hwnd));
-            if (text != box.text()) state_->fields().Typed(box, text);
-          }
-          break;
-        default:
-          break;
+      const bool clicked = code == BN_CLICKED;
+      if (item.kind == Item::Kind::Button && clicked) {
+        state_->Click(static_cast<PushButton&>(*item.control));
+      } else if (item.kind == Item::Kind::Check && clicked) {
+        auto& box = static_cast<CheckBox&>(*item.control);
+        state_->Check(box, box.value() == 0);
+      } else if (item.kind == Item::Kind::Option && clicked) {
+        state_->Select(static_cast<OptionButton&>(*item.control));
+      } else if (item.kind == Item::Kind::List && code == CBN_SELCHANGE) {
+        auto& list = static_cast<ListBox&>(*item.control);
+        const int row = static_cast<int>(SendMessageW(item.hwnd, CB_GETCURSEL, 0, 0));
+        // A locked list shows its selection only.
+        if (!list.locked() && row >= 0) state_->Choose(list, row);
+      } else if (item.kind == Item::Kind::Text && code == EN_CHANGE) {
+        auto& box = static_cast<TextBox&>(*item.control);
+        const std::string text = Utf8FromWide(TextOf(item.hwnd));
+        if (text != box.text()) state_->fields().Typed(box, text);
+      } else {
+        return true;  // a notification the window does not act on
       }
       // Whatever the core made of it is what the control shows.
-      if (items_.count(item.control)) Sync(item);
+      Sync(item);
       return true;
     }
     case WM_NOTIFY: {

@@ -35,10 +35,13 @@ class Win32Window {
 
   // The window of a control (null for a control without one: menu items,
   // timers).
-  HWND Handle(const Control& control) const;
-  HWND Handle(const std::string& name, int index = -1) const;
+  // Made now if its tab page has not been shown yet.
+  HWND Handle(const Control& control);
+  HWND Handle(const std::string& name, int index = -1);
   // The page window of a tab control's page.
-  HWND Page(const TabControl& tabs, int page) const;
+  HWND Page(const TabControl& tabs, int page);
+  // Makes every control's window now, those of pages not shown yet too.
+  void BuildAll();
   // The command identifier of a menu item, and of the i-th recent file.
   int CommandOf(const MenuItem& item) const;
   static int RecentCommand(size_t i) { return kRecentBase + static_cast<int>(i); }
@@ -83,6 +86,9 @@ class Win32Window {
 
   void RegisterClasses();
   void Build(Control& control);
+  void BuildPage(const Control& tabs, int page);
+  // Makes the windows of the page a control lies on, when not made yet.
+  void Ensure(const Control& control);
   HWND ContainerOf(const Control& control) const;
   void Sync(Item& item);
   void SyncCommon(Item& item);
@@ -118,6 +124,8 @@ class Win32Window {
   std::map<HWND, Item*> byHwnd_;
   std::map<int, Item*> byId_;
   std::vector<MenuItem*> menuItems_;
+  // Controls waiting for their tab page to be shown, by tab control and page.
+  std::map<std::pair<const Control*, int>, std::vector<Control*>> pending_;
   std::map<std::pair<std::wstring, std::pair<int, bool>>, HFONT> fonts_;
   std::map<uint32_t, HBRUSH> brushes_;
   std::shared_ptr<Win32Window*> self_;
