@@ -174,9 +174,12 @@ TEST_F(Win32WindowTest, RicWithLettersIsRefused) {
 }
 
 // While a write runs the window is busy: the unit buttons, the tabs and the
-// File menu are disabled, and a click queued meanwhile is dropped.
-TEST_F(Win32WindowTest, ClicksDuringAWriteAreDropped) {
+// File menu are disabled, and keys typed meanwhile are dropped, not kept
+// for later.
+TEST_F(Win32WindowTest, InputDuringAWriteIsDropped) {
   Click(H("cmdConnect"));
+  ShowPage("SSTab1", kTabInputs);
+  HWND msg = H("txtNOMsg", 0);
   HWND write = H("cmdPut");
   ASSERT_TRUE(IsWindowEnabled(write));
   struct Seen {
@@ -188,20 +191,20 @@ TEST_F(Win32WindowTest, ClicksDuringAWriteAreDropped) {
     const UINT menu = GetMenuState(GetMenu(w().hwnd()), 0, MF_BYPOSITION);
     seen.push_back({IsWindowEnabled(write) != FALSE, IsWindowEnabled(H("SSTab1")) != FALSE,
                     !(menu & MF_GRAYED), IsWindowEnabled(H("lblConnected")) != FALSE});
-    RECT r;
-    GetClientRect(write, &r);
-    const LPARAM at = MAKELPARAM(r.right / 2, r.bottom / 2);
-    PostMessageW(write, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    PostMessageW(write, WM_LBUTTONUP, 0, at);
+    SetFocus(msg);
+    PostMessageW(msg, WM_KEYDOWN, 'X', 1);
+    PostMessageW(msg, WM_CHAR, 'X', 1);
+    PostMessageW(msg, WM_KEYUP, 'X', 0xC0000001);
     put();
   };
   Click(write);
   Pump();
-  ASSERT_EQ(seen.size(), 1u);  // the queued click started no second write
+  ASSERT_EQ(seen.size(), 1u);
   EXPECT_FALSE(seen[0].write);
   EXPECT_FALSE(seen[0].tabs);
   EXPECT_FALSE(seen[0].menu);
   EXPECT_TRUE(seen[0].label);
+  EXPECT_EQ(TextOf(msg), "Zone 1 CLOSED");  // the key typed while busy was dropped
   EXPECT_TRUE(IsWindowEnabled(write));
   EXPECT_FALSE(GetMenuState(GetMenu(w().hwnd()), 0, MF_BYPOSITION) & MF_GRAYED);
   EXPECT_TRUE(dialogs().boxes.empty()) << dialogs().boxes.front().text;
