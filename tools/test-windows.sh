@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Cross-builds the core, zu10, their tests and the installer for 64-bit
-# Windows with MinGW-w64 into build-win/, and runs the core and command-line
-# tests and the installer's (tools/test-msi.sh) under Wine in a fresh Wine
-# prefix in a temporary folder, with no display but a virtual one for the
-# installed window.
+# Cross-builds the core, zu10, the window zu10-zez, their tests and the
+# installer for 64-bit Windows with MinGW-w64 into build-win/, and runs the
+# core and command-line tests under Wine in a fresh Wine prefix in a temporary
+# folder, with no display; the window's tests, its page pictures and the
+# installer's test (tools/test-msi.sh, which opens the installed window) run on
+# a virtual display.
+# ZU10_SHOTS names a folder for the pictures of the window's pages (PNG).
 # Arguments are further cmake options (-DCMAKE_BUILD_TYPE=Debug, ...).
 # ZU10_WIN_BUILD_DIR names another build folder.
 set -euo pipefail
@@ -12,11 +14,21 @@ started=$(date +%s)
 bash tools/install-deps-windows.sh
 
 build=$(realpath -m "${ZU10_WIN_BUILD_DIR:-build-win}")
+# The window's pictures and icon are drawn at build time by a program of the
+# build machine, built here with its Qt.
+rasters=$build/host/raster-pictures
+if [ ! -x "$rasters" ] || [ cmake/RasterPictures.cpp -nt "$rasters" ]; then
+  mkdir -p "$build/host"
+  # shellcheck disable=SC2046
+  c++ -std=c++20 -O1 -fPIC -Isrc cmake/RasterPictures.cpp -o "$rasters" \
+    $(pkg-config --cflags --libs Qt6Gui Qt6Svg)
+fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
-  -DCMAKE_BUILD_TYPE=Release -DZU10_BUILD_GUI=OFF "$@"
-# Only what runs under Wine: no layer checks, no helper programs; and the
-# installer, with the program that finds its window.
-cmake --build "$build" -j 2 --target zu10 ftd2xx zu10_tests zu10_cli_tests msi find-window
+  -DCMAKE_BUILD_TYPE=Release -DZU10_BUILD_GUI=OFF -DZU10_HOST_RASTER_PICTURES="$rasters" "$@"
+# Only what runs under Wine: no layer checks, no helper programs but the page
+# renderer; and the installer, with the program that finds its window.
+cmake --build "$build" -j 2 --target zu10 zu10-zez ftd2xx zu10_tests zu10_cli_tests \
+  zu10_win32_tests render-pages-win32 msi find-window
 built=$(date +%s)
 
 WINEPREFIX=$(mktemp -d /tmp/zu10-wine.XXXXXX)
@@ -36,6 +48,29 @@ wineboot -i >/dev/null 2>&1 || true
 status=0
 (cd "$build/tests" && wine ./zu10_tests.exe --gtest_brief=1) || status=1
 (cd "$build/tests/cli" && wine ./zu10_cli_tests.exe --gtest_brief=1) || status=1
+
+# The window: its tests drive its controls through their messages, and its
+# pages are drawn to pictures, on a virtual display of their own.
+on_display() {
+  xvfb-run -a -s "-screen 0 1280x1024x24" "$@"
+}
+wineserver -k >/dev/null 2>&1 || true
+(cd "$build/tests/win32" && on_display wine ./zu10_win32_tests.exe --gtest_brief=1) || status=1
+shots=$(mktemp -d /tmp/zu10-wine-shots.XXXXXX)
+if on_display wine "$build/tools/render-pages-win32.exe" "$(winepath -w "$shots")"; then
+  if [ -n "${ZU10_SHOTS:-}" ] && command -v convert >/dev/null; then
+    mkdir -p "$ZU10_SHOTS"
+    for bmp in "$shots"/*.bmp; do
+      convert "$bmp" "$ZU10_SHOTS/win32-$(basename "${bmp%.bmp}").png"
+    done
+  fi
+else
+  echo "FAILED: the window's pages were not drawn"
+  status=1
+fi
+rm -rf "$shots"
+echo "zu10-zez.exe: $(stat -c %s "$build/app/zu10-zez.exe") bytes"
+wineserver -k >/dev/null 2>&1 || true
 
 # The program as an engineer runs it, in a folder of its own.
 zu10=$build/app/zu10.exe

@@ -5,8 +5,8 @@
 #include <QSvgRenderer>
 #include <QTimer>
 
+#include "controls/PictureRaster.h"
 #include "gui/Binders.h"
-#include "gui/PictureRaster.h"
 
 namespace zu10 {
 
@@ -20,10 +20,10 @@ void Draw(QLabel& label, const std::string& name, QSize size) {
   if (raster && label.devicePixelRatioF() == 1.0 && raster->width <= size.width() &&
       raster->height <= size.height()) {
     // Kept with its alpha channel, as a pixmap drawn from the SVG is.
-    label.setPixmap(QPixmap::fromImage(QImage(raster->pixels, raster->width, raster->height,
-                                              raster->bytesPerLine,
-                                              QImage::Format_ARGB32_Premultiplied),
-                                       Qt::NoOpaqueDetection));
+    label.setPixmap(
+        QPixmap::fromImage(QImage(raster->pixels, raster->width, raster->height,
+                                  raster->bytesPerLine, QImage::Format_ARGB32_Premultiplied),
+                           Qt::NoOpaqueDetection));
     return;
   }
   const bool named = name.find('.') == std::string::npos;

@@ -23,7 +23,7 @@
 
 #include "WindowFixture.h"
 #include "gui/FormStyle.h"
-#include "gui/PictureRaster.h"
+#include "controls/PictureRaster.h"
 #include "link/LinkTable.h"
 
 namespace zu10::test {
