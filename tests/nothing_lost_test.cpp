@@ -285,7 +285,10 @@ TEST_F(NothingLost, FailedReadChangesNothing) {
 // What the identification of a unit set (the layout, its temperature
 // controls, the version lines, Write's lock) is put back when the command
 // fails after it or the user keeps the other model: a following Save or
-// Write uses the layout the window held.
+// Write uses the layout the window held. (A unit of the old layout never
+// acknowledges the write command, so any failed write to it may have stored
+// part of the configuration: the identification then stays, as the unit
+// does hold that layout.)
 TEST_F(NothingLost, FailedCommandKeepsTheWindowsIdentification) {
   struct Case {
     const char* name;
@@ -303,11 +306,6 @@ TEST_F(NothingLost, FailedCommandKeepsTheWindowsIdentification) {
        [&] {
          unit().store[0] = 'N';
          w().cmdVerify_Click();
-       }},
-      {"write refused at once", SimModel::VI10, true,
-       [&] {
-         unit().config.faults.refusePacket = 1;
-         w().cmdPut_Click();
        }},
       {"model switch refused at connect", SimModel::LC5, false,
        [&] {

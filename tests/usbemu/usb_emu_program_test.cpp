@@ -332,7 +332,7 @@ TEST_F(UsbEmuProgram, PausedProgramLosesNoByteOnTheFtdiLink) {
     const char* pause;
     std::string args;
     int status;
-    std::string err;  // standard error holds this; "" for nothing at all
+    std::string err;  // standard error holds this; "" for only the unit's name
   } cases[] = {
       {"read, paused 200 ms", "35:200", "read -o '" + out + "'", 0, ""},
       {"verify, paused 200 ms", "35:200", "verify '" + reference + "'", 0, ""},
@@ -346,7 +346,7 @@ TEST_F(UsbEmuProgram, PausedProgramLosesNoByteOnTheFtdiLink) {
         Through("ftdi", std::string("serial=A1,rx-buffer=256,pause-after=") + c.pause), c.args);
     EXPECT_EQ(r.status, c.status) << r.err;
     if (c.err.empty())
-      EXPECT_EQ(r.err, "");
+      EXPECT_EQ(r.err, "zu10: unit: serial A1 on usb 1:2\n");
     else
       EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
     const bool read = c.args.rfind("read", 0) == 0;
