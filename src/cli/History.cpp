@@ -80,8 +80,10 @@ int History(Context& c, const HistoryOptions& o) {
   } else if (o.csv) {
     auto row = [&](const std::function<std::string(const std::string&)>& cell) {
       std::string line;
-      for (size_t i = 0; i < RecordFields().size(); ++i)
-        line += (i ? "," : "") + CsvCell(cell(RecordFields()[i]));
+      for (size_t i = 0; i < RecordFields().size(); ++i) {
+        if (i) line += ',';
+        line += CsvCell(cell(RecordFields()[i]));
+      }
       out += line + '\n';
     };
     row([](const std::string& field) { return field; });
@@ -92,7 +94,8 @@ int History(Context& c, const HistoryOptions& o) {
       std::string line;
       for (const char* field : {"time", "serial", "model", "outcome", "seconds", "link"}) {
         std::string value = FieldText(entry->value(field, Json()));
-        line += (line.empty() ? "" : "\t") + (value.empty() ? std::string("-") : Printable(value));
+        if (!line.empty()) line += '\t';
+        line += value.empty() ? std::string("-") : Printable(value);
       }
       out += line + '\n';
     }

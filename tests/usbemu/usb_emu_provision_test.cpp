@@ -130,8 +130,8 @@ TEST_F(UsbEmuProvision, BenchOfEightUnitsEachRecordedWithItsOutcome) {
     held.emplace(u.serial, MarkedUnit(state, mark++,
                                       u.options.find("LC5") != std::string::npos ? SimModel::LC5
                                                                                  : SimModel::VI10));
-    chips += (chips.empty() ? "" : ";") + std::string("serial=") + u.serial + ",state=" + state +
-             u.options;
+    if (!chips.empty()) chips += ';';
+    chips += std::string("serial=") + u.serial + ",state=" + state + u.options;
   }
   const std::string values = temp.Path("units.csv");
   std::ofstream(values) << "serial,txtSrvRIC,chkInSrvEnable\n"
