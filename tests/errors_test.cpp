@@ -92,6 +92,20 @@ TEST_F(ErrorsTest, UnopenableLogFileNeverStopsTheProgram) {
   EXPECT_EQ(temp.Entries(), 1u);
 }
 
+// A long run keeps only the latest lines in memory, never fewer than the
+// kept number, the newest last.
+TEST_F(ErrorsTest, LinesInMemoryStayBoundedInALongRun) {
+  ErrorReporter r(&dialogs, &clock, "");
+  const std::size_t kept = ErrorReporter::kKeptLines;
+  for (std::size_t i = 0; i < 5 * kept; ++i) {
+    r.log(std::to_string(i), false);
+    ASSERT_LE(r.lines().size(), 2 * kept);
+  }
+  ASSERT_GE(r.lines().size(), kept);
+  EXPECT_EQ(r.lines().back(), " " + std::to_string(5 * kept - 1));
+  EXPECT_EQ(r.lines().front(), " " + std::to_string(5 * kept - r.lines().size()));
+}
+
 // Past the limit the log becomes NAME.1 (one old file only), whether it was
 // already too long at start or grows too long during a run.
 TEST_F(ErrorsTest, LogFileIsRotatedToOneOlderFileOverTheLimit) {

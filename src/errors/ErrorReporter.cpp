@@ -34,6 +34,9 @@ void ErrorReporter::RotateLogFile() {
 
 void ErrorReporter::write(const std::string& line) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
+  // Older lines are dropped in one block, so each line costs a constant time.
+  if (lines_.size() >= 2 * kKeptLines)
+    lines_.erase(lines_.begin(), lines_.end() - static_cast<std::ptrdiff_t>(kKeptLines));
   lines_.push_back(line);
   if (!fileTried_) {
     fileTried_ = true;

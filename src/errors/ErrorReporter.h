@@ -71,6 +71,9 @@ class ErrorReporter {
   // Wire and debug traces are written only when asked for.
   bool traceEnabled = true;
   const std::vector<Report>& reports() const { return reports_; }
+  // The latest lines written, oldest first: at least the last kKeptLines, so
+  // that a program that runs for days (zu10 provision --watch) does not grow.
+  static constexpr std::size_t kKeptLines = 10000;
   const std::vector<std::string>& lines() const { return lines_; }
   const std::string& logPath() const { return logPath_; }
   void clear() {

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "CliHarness.h"
+#include "TestSupport.h"
 
 namespace zu10::test {
 namespace {
@@ -296,14 +297,11 @@ TEST_F(CliUnitWords, WriteFromStandardInputLeavesNothingOnDisk) {
   std::filesystem::create_directories(folder);
   const char* before = std::getenv("TMPDIR");
   const std::string saved = before ? before : "";
-  setenv("TMPDIR", folder.string().c_str(), 1);
+  SetEnvironment("TMPDIR", folder.string().c_str());
   auto* watched = new WatchedSim(Unit(SimModel::VI10), folder);
   unit.reset(watched);
   CliResult r = Run({"write", "-", "--model", "VI10"});
-  if (before)
-    setenv("TMPDIR", saved.c_str(), 1);
-  else
-    unsetenv("TMPDIR");
+  SetEnvironment("TMPDIR", before ? saved.c_str() : nullptr);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(watched->entries, 0);
 }
