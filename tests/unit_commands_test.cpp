@@ -85,6 +85,12 @@ TEST_F(UnitCommands, NoDeviceNamesTheReasonWhenAChipWasSeen) {
     };
     row.explain = c.seen ? held : absent;
     AddLink(row);
+    // The row leaves the process-wide table with this case, so that tests
+    // run after it in the same process see the program's own rows.
+    struct Added {
+      const char* name;
+      ~Added() { RemoveLink(name); }
+    } added{c.link};
     Open(MakeDevice(c.link));
     w().LinkSetting = c.link;
     dialogs.boxes.clear();

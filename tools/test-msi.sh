@@ -65,6 +65,13 @@ query() {
 uninstall_key() {
   echo "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$1"
 }
+# The Windows name of a file here: Wine's drive Z: is the root. (Not winepath,
+# whose first run after a wineserver ends can fail and print nothing.)
+windows_path() {
+  local p
+  p=$(realpath -m "$1")
+  printf 'Z:%s' "${p//\//\\}"
+}
 msiexec() {
   echo "\$ wine msiexec $*" >&2
   local rc=0
@@ -141,7 +148,7 @@ check_removed() {
   done
 }
 
-msiexec /i "$(winepath -w "$msi")" /qn || fail "installing $(basename "$msi")"
+msiexec /i "$(windows_path "$msi")" /qn || fail "installing $(basename "$msi")"
 check_installed "$version" "$code"
 
 # The installed zu10, run from a folder of its own: it needs nothing beside it
@@ -159,7 +166,7 @@ if [ $window = yes ]; then
   echo "\$ wine start 'Site é.VI10'; wine find-window.exe 'Site é.VI10'" >&2
   # shellcheck disable=SC2016
   title=$(xvfb-run -a bash -c 'wine start "$1" && wine "$2" "Site é.VI10" 30; rc=$?
-                                wineserver -k; exit $rc' -- "$(winepath -w "$work/Site é.VI10")" \
+                                wineserver -k; exit $rc' -- "$(windows_path "$work/Site é.VI10")" \
     "$build/tools/find-window.exe" | tr -d '\r') && echo "window: $title" ||
     fail "the window did not open Site é.VI10: $title"
 fi
@@ -173,21 +180,21 @@ sed -i "s/Version=\"$version\"/Version=\"$higher\"/" "$scratch/higher/zu10-zez.w
 higher_msi=$scratch/zu10-zez-$higher.msi
 higher_code=$(property "$higher_msi" ProductCode)
 [ "$(property "$higher_msi" ProductVersion)" = "$higher" ] || fail "the higher build is not of $higher"
-msiexec /i "$(winepath -w "$higher_msi")" /qn || fail "installing $higher over $version"
+msiexec /i "$(windows_path "$higher_msi")" /qn || fail "installing $higher over $version"
 check_installed "$higher" "$higher_code"
 [ -z "$(query "$(uninstall_key "$code")")" ] || fail "$version is still installed beside $higher"
 # The lower version does not replace the higher one.
-if msiexec /i "$(winepath -w "$msi")" /qn; then fail "$version was installed over $higher"; fi
+if msiexec /i "$(windows_path "$msi")" /qn; then fail "$version was installed over $higher"; fi
 check_installed "$higher" "$higher_code"
 
-msiexec /x "$(winepath -w "$higher_msi")" /qn || fail "uninstalling $higher"
+msiexec /x "$(windows_path "$higher_msi")" /qn || fail "uninstalling $higher"
 check_removed "$higher_code"
 check_removed "$code"
 
 # Installed and uninstalled on its own, the package leaves nothing either.
-msiexec /i "$(winepath -w "$msi")" /qn || fail "installing $(basename "$msi") again"
+msiexec /i "$(windows_path "$msi")" /qn || fail "installing $(basename "$msi") again"
 check_installed "$version" "$code"
-msiexec /x "$(winepath -w "$msi")" /qn || fail "uninstalling $(basename "$msi")"
+msiexec /x "$(windows_path "$msi")" /qn || fail "uninstalling $(basename "$msi")"
 check_removed "$code"
 
 if [ $status = 0 ]; then echo "The installer installs, upgrades and uninstalls under Wine"; fi

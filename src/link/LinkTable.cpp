@@ -91,6 +91,13 @@ void AddLink(LinkRows& table, const LinkKind& row) {
   table.insert(after, row);
 }
 
+void RemoveLink(const std::string& name) {
+  LinkRows& table = Table();
+  table.erase(std::remove_if(table.begin(), table.end(),
+                             [&](const LinkKind& r) { return std::string(r.name) == name; }),
+              table.end());
+}
+
 std::string LinkSerialOf(const std::string& argument) {
   return argument.empty() ? std::string() : argument.substr(7);
 }

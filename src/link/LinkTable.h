@@ -69,6 +69,9 @@ const LinkRows& LinkTable();
 void AddLink(const LinkKind& row);
 // The same for any table (tests build their own).
 void AddLink(LinkRows& table, const LinkKind& row);
+// Takes the row of that name out of the table again (a row added for a
+// while, such as a test's stand-in backend).
+void RemoveLink(const std::string& name);
 
 // A link setting taken apart: its row and the argument after ":". table is
 // the table the row belongs to ("auto" walks it).

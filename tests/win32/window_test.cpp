@@ -110,7 +110,9 @@ TEST_F(Win32WindowTest, ConnectWriteNewAndReadThroughTheControls) {
 
   Click(H("cmdPut"));
   EXPECT_TRUE(dialogs().boxes.empty()) << dialogs().boxes.front().text;
-  EXPECT_EQ(Status(), "Configuration written to the unit");
+  // The unit holds the edit; the file does not, and the title still says so.
+  EXPECT_EQ(Status(), "Configuration written to the unit; the changes are not saved in a file");
+  EXPECT_EQ(TextOf(w().hwnd()), "Untitled* - " + f().Caption.caption());
 
   dialogs().answers.push_back(Answer::Discard);
   Menu(f().MenuFileNew);
