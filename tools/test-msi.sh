@@ -164,9 +164,13 @@ echo "\$ wine '$windir\\zu10.exe' --link sim info" >&2
 if [ $window = yes ]; then
   (cd "$work" && wine "$windir\\zu10.exe" new -o "Site é.VI10") || fail "zu10 new"
   echo "\$ wine start 'Site é.VI10'; wine find-window.exe 'Site é.VI10'" >&2
+  # The Wine server that the commands above started has no display, and a
+  # window made in its desktop fails: the window's run gets a server of its own.
+  wineserver -k >/dev/null 2>&1 || true
+  wineserver -w >/dev/null 2>&1 || true
   # shellcheck disable=SC2016
   title=$(xvfb-run -a bash -c 'wine start "$1" && wine "$2" "Site é.VI10" 30; rc=$?
-                                wineserver -k; exit $rc' -- "$(windows_path "$work/Site é.VI10")" \
+                                wineserver -k; wineserver -w; exit $rc' -- "$(windows_path "$work/Site é.VI10")" \
     "$build/tools/find-window.exe" | tr -d '\r') && echo "window: $title" ||
     fail "the window did not open Site é.VI10: $title"
 fi
