@@ -391,6 +391,8 @@ void Win32Window::Build(Control& control) {
     byHwnd_[it.hwnd] = &it;
     if (it.kind == Item::Kind::Text)
       SetWindowSubclass(it.hwnd, FieldProc, 1, reinterpret_cast<DWORD_PTR>(this));
+    if (it.kind == Item::Kind::List)
+      SetWindowSubclass(it.hwnd, ListProc, 1, reinterpret_cast<DWORD_PTR>(this));
     if (it.kind == Item::Kind::Tabs) {
       auto& tabs = static_cast<TabControl&>(control);
       for (int i = 0; i < tabs.count(); ++i) {
@@ -708,6 +710,16 @@ void Win32Window::SyncList(Item& item) {
   }
   if (SendMessageW(item.hwnd, CB_GETCURSEL, 0, 0) != list.listIndex())
     SendMessageW(item.hwnd, CB_SETCURSEL, static_cast<WPARAM>(list.listIndex()), 0);
+  // A locked list is out of the Tab order and is drawn as a read-only box.
+  const LONG style = GetWindowLongW(item.hwnd, GWL_STYLE);
+  const LONG wanted = list.locked() ? style & ~WS_TABSTOP : style | WS_TABSTOP;
+  if (wanted != style) SetWindowLongW(item.hwnd, GWL_STYLE, wanted);
+  if (list.locked()) {
+    SendMessageW(item.hwnd, CB_SHOWDROPDOWN, FALSE, 0);
+    InvalidateRect(item.hwnd, nullptr, TRUE);
+  } else if (wanted != style) {
+    InvalidateRect(item.hwnd, nullptr, TRUE);
+  }
 }
 
 void Win32Window::SyncTimer(Item& item) {
@@ -909,9 +921,55 @@ void Win32Window::DropFiles(HDROP drop) {
   if (!path.empty() && state_->Accepts(UserInput::Mouse)) state_->OpenFile(Utf8FromWide(path));
 }
 
+Win32Window::Item* Win32Window::FocusedField() {
+  auto it = byHwnd_.find(GetFocus());
+  if (it == byHwnd_.end() || it->second->kind != Item::Kind::Text) return nullptr;
+  return it->second;
+}
+
+bool Win32Window::TakesFocusOnClick(HWND hwnd) const {
+  // Only the form's controls that Tab reaches take the focus when pressed:
+  // labels, frames, pages and pictures do not, nor does a locked list.
+  auto it = byHwnd_.find(hwnd);
+  if (it == byHwnd_.end()) return false;
+  switch (it->second->kind) {
+    case Item::Kind::Text:
+    case Item::Kind::RichText:
+    case Item::Kind::List:
+    case Item::Kind::Check:
+    case Item::Kind::Option:
+    case Item::Kind::Button:
+    case Item::Kind::Tabs:
+      break;
+    default:
+      return false;
+  }
+  return IsWindowEnabled(hwnd) && (GetWindowLongW(hwnd, GWL_STYLE) & WS_TABSTOP) != 0;
+}
+
 bool Win32Window::PreTranslate(MSG& msg) {
   if (!hwnd_ || (msg.hwnd != hwnd_ && !IsChild(hwnd_, msg.hwnd))) return false;
   if (accelerators_ && TranslateAcceleratorW(hwnd_, accelerators_, &msg)) return true;
+  // Tab and a press on another control would take the focus from a text
+  // field: the field's leave check runs first, while the field still has
+  // the focus, and the key or the press is dropped when the check keeps it
+  // there (so a button pressed then does not run its command). Menu
+  // shortcuts (above) leave the focus where it is.
+  if (Item* field = FocusedField()) {
+    auto& box = static_cast<TextBox&>(*field->control);
+    const bool tab = msg.message == WM_KEYDOWN && msg.wParam == VK_TAB;
+    const bool press = (msg.message == WM_LBUTTONDOWN || msg.message == WM_LBUTTONDBLCLK ||
+                        msg.message == WM_RBUTTONDOWN || msg.message == WM_MBUTTONDOWN) &&
+                       msg.hwnd != field->hwnd && TakesFocusOnClick(msg.hwnd);
+    if ((tab || press) && !state_->fields().Leaving(box, true)) return true;
+    if (tab) {
+      const bool taken = IsDialogMessageW(hwnd_, &msg) != FALSE;
+      // When the focus went, the field's focus-lost step takes the passed
+      // check as done; when it stayed, the check is over now.
+      if (GetFocus() == field->hwnd) state_->fields().LeaveDone(box);
+      return taken;
+    }
+  }
   return IsDialogMessageW(hwnd_, &msg) != FALSE;
 }
 
@@ -1230,6 +1288,70 @@ LRESULT CALLBACK Win32Window::FieldProc(HWND hwnd, UINT message, WPARAM wParam, 
   if (it == self->byHwnd_.end() || !self->hwnd_)
     return DefSubclassProc(hwnd, message, wParam, lParam);
   return self->Field(*it->second, hwnd, message, wParam, lParam);
+}
+
+LRESULT CALLBACK Win32Window::ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                       UINT_PTR, DWORD_PTR data) {
+  auto* self = reinterpret_cast<Win32Window*>(data);
+  auto it = self->byHwnd_.find(hwnd);
+  if (it == self->byHwnd_.end() || !self->hwnd_)
+    return DefSubclassProc(hwnd, message, wParam, lParam);
+  return self->List(*it->second, hwnd, message, wParam, lParam);
+}
+
+LRESULT Win32Window::List(Item& item, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto& list = static_cast<ListBox&>(*item.control);
+  if (!list.locked()) return DefSubclassProc(hwnd, message, wParam, lParam);
+  // A locked list shows its selection and nothing else: it does not drop
+  // down, takes no keys and no focus from the mouse, and the wheel goes on
+  // to the form.
+  switch (message) {
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(hwnd, &ps);
+      PaintLockedList(item, dc);
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
+    case WM_PRINTCLIENT:
+      PaintLockedList(item, reinterpret_cast<HDC>(wParam));
+      return 0;
+    case WM_ERASEBKGND:
+      return TRUE;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_KEYDOWN:
+    case WM_CHAR:
+    case WM_SYSKEYDOWN:
+    case CB_SHOWDROPDOWN:
+      return 0;
+    case WM_MOUSEWHEEL:
+      return DefWindowProcW(hwnd, message, wParam, lParam);
+  }
+  return DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+void Win32Window::PaintLockedList(Item& item, HDC dc) {
+  // Drawn as a read-only text box: a sunken border round the list's back
+  // colour, and the chosen row's text, with no drop-down button.
+  auto& list = static_cast<ListBox&>(*item.control);
+  RECT r;
+  GetClientRect(item.hwnd, &r);
+  HBRUSH brush = CreateSolidBrush(ColorOf(list.backColor()));
+  FillRect(dc, &r, brush);
+  DeleteObject(brush);
+  DrawEdge(dc, &r, EDGE_SUNKEN, BF_RECT);
+  RECT text = r;
+  InflateRect(&text, -(GetSystemMetrics(SM_CXEDGE) + Px(3)), -GetSystemMetrics(SM_CYEDGE));
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, GetSysColor(IsWindowEnabled(item.hwnd) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+  HGDIOBJ old = SelectObject(dc, FontFor(list.font()));
+  const std::wstring shown = W(list.text());
+  DrawTextW(dc, shown.c_str(), -1, &text,
+            DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+  SelectObject(dc, old);
 }
 
 void Win32Window::PasteByRule(Item& item, const std::wstring& text) {

@@ -81,7 +81,15 @@ class Win32Window {
   LRESULT Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   // Messages that the form's containers pass on to the window.
   bool FromControl(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+  static LRESULT CALLBACK ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                   UINT_PTR id, DWORD_PTR data);
   LRESULT Field(Item& item, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT List(Item& item, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  void PaintLockedList(Item& item, HDC dc);
+  // The text field of the form that has the focus (null when none has).
+  Item* FocusedField();
+  // Whether a press of the mouse on this window gives it the focus.
+  bool TakesFocusOnClick(HWND hwnd) const;
   void PasteByRule(Item& item, const std::wstring& text);
 
   void RegisterClasses();
