@@ -8,8 +8,12 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -18,6 +22,7 @@
 #include "ports/SystemText.h"
 #include "win32/HtmlText.h"
 #include "win32/Session.h"
+#include "win32/Startup.h"
 #include "win32/Win32Dialogs.h"
 
 namespace zu10::test {
@@ -33,6 +38,69 @@ std::string TextOf(HWND hwnd) {
 // Whether a control's window is set to show (its page may be behind another).
 bool Shown(HWND hwnd) {
   return (GetWindowLongW(hwnd, GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
+// Records every window of this thread that Windows gives the focus to
+// while it lives.
+class FocusWatch {
+ public:
+  FocusWatch() {
+    Given().clear();
+    hook_ = SetWindowsHookExW(WH_CALLWNDPROC, Seen, nullptr, GetCurrentThreadId());
+  }
+  ~FocusWatch() { UnhookWindowsHookEx(hook_); }
+  FocusWatch(const FocusWatch&) = delete;
+  FocusWatch& operator=(const FocusWatch&) = delete;
+  bool Hooked() const { return hook_ != nullptr; }
+  static std::vector<HWND>& Given() {
+    static std::vector<HWND> given;
+    return given;
+  }
+
+ private:
+  static LRESULT CALLBACK Seen(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && call->message == WM_SETFOCUS) Given().push_back(call->hwnd);
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+  }
+  HHOOK hook_ = nullptr;
+};
+
+// The pixels of a window's inside as it draws itself into a memory bitmap
+// (0x00RRGGBB, row by row from the top).
+std::vector<uint32_t> PixelsOf(HWND hwnd, int& w, int& h) {
+  RECT r;
+  GetClientRect(hwnd, &r);
+  w = r.right;
+  h = r.bottom;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = w;
+  info.bmiHeader.biHeight = -h;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  HDC screen = GetDC(nullptr);
+  HDC mem = CreateCompatibleDC(screen);
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(mem, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(mem, bitmap);
+  RECT all{0, 0, w, h};
+  FillRect(mem, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  SendMessageW(hwnd, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(mem), PRF_CLIENT | PRF_ERASEBKGND);
+  GdiFlush();
+  std::vector<uint32_t> pixels(static_cast<const uint32_t*>(bits),
+                               static_cast<const uint32_t*>(bits) + w * h);
+  SelectObject(mem, old);
+  DeleteObject(bitmap);
+  DeleteDC(mem);
+  ReleaseDC(nullptr, screen);
+  for (uint32_t& p : pixels) p &= 0xFFFFFF;
+  return pixels;
+}
+
+bool Dark(uint32_t pixel) {
+  return (pixel & 0xFF) < 0x60 && ((pixel >> 8) & 0xFF) < 0x60 && ((pixel >> 16) & 0xFF) < 0x60;
 }
 
 class Win32WindowTest : public ::testing::Test {
@@ -173,6 +241,119 @@ TEST_F(Win32WindowTest, RicWithLettersIsRefused) {
   EXPECT_EQ(dialogs().boxes.size(), 1u);
   EXPECT_EQ(GetFocus(), H("txtNOMsg", 0));
   EXPECT_EQ(TextOf(ric), "0000123");
+}
+
+// Tab out of a RIC field runs the RIC check while the field still has the
+// focus: an invalid RIC keeps it there (no other control ever gets it, the
+// key is dropped), a valid one lets the focus go on.
+TEST_F(Win32WindowTest, TabOutOfARicChecksBeforeTheFocusMoves) {
+  ShowPage("SSTab1", kTabInputs);
+  HWND ric = H("txtNORIC", 0);
+  struct Case {
+    const char* typed;
+    size_t boxes;
+    bool stays;
+  };
+  const Case cases[] = {{"2097152", 1, true}, {"123", 0, false}};
+  for (const Case& c : cases) {
+    Type(ric, c.typed);
+    ASSERT_EQ(GetFocus(), ric);
+    const size_t before = dialogs().boxes.size();
+    FocusWatch watch;
+    ASSERT_TRUE(watch.Hooked());
+    PostMessageW(ric, WM_KEYDOWN, VK_TAB, 1);
+    PostMessageW(ric, WM_KEYUP, VK_TAB, static_cast<LPARAM>(0xC0000001u));
+    Pump();
+    EXPECT_EQ(dialogs().boxes.size() - before, c.boxes) << c.typed;
+    if (c.stays) {
+      EXPECT_EQ(GetFocus(), ric) << c.typed;
+      for (HWND given : FocusWatch::Given()) EXPECT_EQ(given, ric) << c.typed;
+    } else {
+      EXPECT_NE(GetFocus(), ric) << c.typed;
+      EXPECT_TRUE(IsChild(w().hwnd(), GetFocus())) << c.typed;
+    }
+  }
+  EXPECT_EQ(TextOf(ric), "0000123");
+}
+
+// A press on a button while the RIC check fails is dropped: the check runs
+// before the focus moves, and the button's command does not run. Once the
+// RIC is valid the same press connects.
+TEST_F(Win32WindowTest, APressWhileTheRicCheckFailsIsDropped) {
+  ShowPage("SSTab1", kTabInputs);
+  HWND ric = H("txtNORIC", 0);
+  HWND connect = H("cmdConnect");
+  const auto press = [&] {
+    PostMessageW(connect, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+    PostMessageW(connect, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+    Pump();
+  };
+  Type(ric, "2097152");
+  {
+    FocusWatch watch;
+    ASSERT_TRUE(watch.Hooked());
+    press();
+    EXPECT_EQ(dialogs().boxes.size(), 1u);
+    EXPECT_EQ(TextOf(H("lblConnected")), "Disconnected");
+    EXPECT_EQ(GetFocus(), ric);
+    for (HWND given : FocusWatch::Given()) EXPECT_EQ(given, ric);
+  }
+  Type(ric, "123");
+  FocusWatch watch;
+  press();
+  EXPECT_EQ(dialogs().boxes.size(), 1u);
+  EXPECT_EQ(TextOf(H("lblConnected")), "Connected");
+  // The button took the focus (the busy connect then disables it, which
+  // leaves the focus nowhere, as Windows does).
+  const auto& given = FocusWatch::Given();
+  EXPECT_NE(std::find(given.begin(), given.end(), connect), given.end());
+}
+
+// A locked list (Temp. Check Period) is a grey read-only box: it shows its
+// row, has no drop-down button, does not drop down when pressed and is out
+// of the Tab order; an unlocked list beside it keeps its button.
+TEST_F(Win32WindowTest, ALockedListIsAReadOnlyBox) {
+  ShowPage("SSTab1", kTabEng);
+  ASSERT_TRUE(f().lstTempChkTimeNew.locked());
+  ASSERT_FALSE(f().lstTempChkTime.locked());
+  ASSERT_GE(f().lstTempChkTimeNew.listIndex(), 0);
+  HWND locked = H("lstTempChkTimeNew");
+  HWND open = H("lstTempChkTime");
+  EXPECT_FALSE(GetWindowLongW(locked, GWL_STYLE) & WS_TABSTOP);
+  EXPECT_TRUE(GetWindowLongW(open, GWL_STYLE) & WS_TABSTOP);
+
+  struct Look {
+    int darkAtButton = 0, darkAtText = 0;
+    uint32_t inside = 0;
+  };
+  const auto look = [](HWND list) {
+    int w = 0, h = 0;
+    const std::vector<uint32_t> pixels = PixelsOf(list, w, h);
+    Look seen;
+    // The drop-down button's place is the right end, as wide as a scroll
+    // bar, inside the border; the row's text starts at the left.
+    const int button = GetSystemMetrics(SM_CXVSCROLL);
+    for (int y = 3; y < h - 3; ++y) {
+      for (int x = w - button; x < w - 3; ++x) seen.darkAtButton += Dark(pixels[y * w + x]);
+      for (int x = 3; x < w / 2; ++x) seen.darkAtText += Dark(pixels[y * w + x]);
+    }
+    seen.inside = pixels[(h / 2) * w + (w - button / 2)];
+    return seen;
+  };
+  const Look lockedLook = look(locked), openLook = look(open);
+  EXPECT_GT(openLook.darkAtButton, 0);
+  EXPECT_EQ(lockedLook.darkAtButton, 0);
+  EXPECT_GT(lockedLook.darkAtText, 0);
+  // 0xE0E0E0 is the list's back colour (BGR and RGB alike).
+  EXPECT_EQ(lockedLook.inside, f().lstTempChkTimeNew.backColor());
+
+  const int row = f().lstTempChkTimeNew.listIndex();
+  PostMessageW(locked, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+  PostMessageW(locked, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+  Pump();
+  EXPECT_FALSE(SendMessageW(locked, CB_GETDROPPEDSTATE, 0, 0));
+  EXPECT_NE(GetFocus(), locked);
+  EXPECT_EQ(f().lstTempChkTimeNew.listIndex(), row);
 }
 
 // While a write runs the window is busy: the unit buttons, the tabs and the
@@ -340,6 +521,38 @@ TEST_F(Win32WindowTest, AWindowSmallerThanTheFormScrollsIt) {
   SCROLLINFO si{sizeof(si), SIF_ALL, 0, 0, 0, 0, 0};
   ASSERT_TRUE(GetScrollInfo(w().hwnd(), SB_VERT, &si));
   EXPECT_LT(static_cast<int>(si.nPage), si.nMax + 1);
+}
+
+// A start that fails is told in a box naming its reason and ends the
+// program with a status of its own; a start that works ends with its
+// loop's code and no box.
+TEST(Win32Startup, AFailedStartIsToldAndEndsWithItsStatus) {
+  struct Case {
+    std::function<int()> run;
+    int status;
+    const char* reason;  // what the box names, null for no box
+  };
+  const Case cases[] = {
+      {[]() -> int { throw std::runtime_error("cannot make the window"); }, kCannotStart,
+       "cannot make the window"},
+      {[]() -> int { throw std::bad_alloc(); }, kCannotStart, "bad_alloc"},
+      {[] { return 0; }, 0, nullptr},
+      {[] { return 7; }, 7, nullptr},
+  };
+  for (const Case& c : cases) {
+    ScriptedDialogs dialogs;
+    EXPECT_EQ(RunWindowProgram(dialogs, c.run), c.status);
+    if (!c.reason) {
+      EXPECT_TRUE(dialogs.boxes.empty());
+      continue;
+    }
+    ASSERT_EQ(dialogs.boxes.size(), 1u) << c.reason;
+    EXPECT_NE(dialogs.boxes[0].text.find(c.reason), std::string::npos) << dialogs.boxes[0].text;
+    EXPECT_EQ(dialogs.boxes[0].icon, Icon::Critical);
+    EXPECT_EQ(dialogs.boxes[0].buttons, Buttons::OK);
+    EXPECT_EQ(dialogs.boxes[0].title, kTitle);
+  }
+  EXPECT_NE(kCannotStart, 0);
 }
 
 TEST(Win32Ports, FileFiltersAsTheDialogsTakeThem) {
