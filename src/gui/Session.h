@@ -6,16 +6,14 @@
 #include <memory>
 #include <string>
 
+#include "editor/HeadlessPorts.h"
 #include "editor/frmMain.h"
 #include "gui/MainWindow.h"
-#include "ports/Clock.h"
-#include "ports/Dialogs.h"
-#include "ports/UserSettings.h"
 #include "sim/SimDevice.h"
 
 namespace zu10 {
 
-class OfflineSession {
+class OfflineSession : public HeadlessPorts {
  public:
   // Starts up as the program does (the form's load, then the window) and
   // writes no log file.
@@ -23,14 +21,6 @@ class OfflineSession {
   // Closes the window, which runs the form's unload.
   ~OfflineSession();
 
-  // Settings in memory that name no log file.
-  struct QuietSettings : MemorySettings {
-    QuietSettings() { SaveSetting(kTitle, "Settings", "LogFile", ""); }
-  };
-
-  ScriptedDialogs dialogs;
-  QuietSettings settings;
-  FixedClock clock;
   frmMain form;
   std::unique_ptr<MainWindow> window;
 };

@@ -10,8 +10,7 @@ Win32Session::Win32Session(const std::string& link)
     : form({dialogs, settings, clock, MakeDevice(link)}), window(OpenWin32Window(form)) {}
 
 Win32Session::~Win32Session() {
-  // Nobody sits at this window: its unsaved changes go without a question.
-  if (form.Modified()) dialogs.answers.push_front(Answer::Discard);
+  DiscardOnClose(form);
   if (window && window->hwnd()) SendMessageW(window->hwnd(), WM_CLOSE, 0, 0);
   if (window && window->hwnd()) form.Form_Unload();  // the close was refused: unload anyway
 }

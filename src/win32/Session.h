@@ -8,16 +8,14 @@
 #include <memory>
 #include <string>
 
+#include "editor/HeadlessPorts.h"
 #include "editor/frmMain.h"
-#include "ports/Clock.h"
-#include "ports/Dialogs.h"
-#include "ports/UserSettings.h"
 #include "sim/SimDevice.h"
 #include "win32/MainWindow.h"
 
 namespace zu10 {
 
-class Win32Session {
+class Win32Session : public HeadlessPorts {
  public:
   // Starts up as the program does (the form's load, then the window) and
   // writes no log file.
@@ -25,14 +23,6 @@ class Win32Session {
   // Closes the window, which runs the form's unload.
   ~Win32Session();
 
-  // Settings in memory that name no log file.
-  struct QuietSettings : MemorySettings {
-    QuietSettings() { SaveSetting(kTitle, "Settings", "LogFile", ""); }
-  };
-
-  ScriptedDialogs dialogs;
-  QuietSettings settings;
-  FixedClock clock;
   frmMain form;
   std::unique_ptr<Win32Window> window;
 };
