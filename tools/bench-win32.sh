@@ -24,9 +24,12 @@ cleanup() {
 }
 trap cleanup EXIT
 wineboot -i >/dev/null 2>&1 || true
+window=$(winepath -w "$build/app/zu10-zez.exe")
+# A window can be made only under a Wine server started on the display:
+# the one started above goes first.
+wineserver -w
 
-xvfb-run -a -s "-screen 0 1920x1200x24" \
-  wine "$build/tools/bench-gui-win32.exe" "$(winepath -w "$build/app/zu10-zez.exe")" "$pairs"
+xvfb-run -a -s "-screen 0 1920x1200x24" wine "$build/tools/bench-gui-win32.exe" "$window" "$pairs"
 
 # shot DPI: the window as it opens at DPI, the whole virtual screen.
 shot() {
