@@ -72,7 +72,10 @@ void Flush() {
     w.Key("menus");
     p.json.WriteMenus(w);
   }
-  if (p.title) w.Field("title", p.state->Title());
+  if (p.title) {
+    w.Field("title", p.state->Title());
+    w.Field("modified", p.form->Modified());
+  }
   if (p.status) w.Field("status", p.state->Status());
   if (p.busy) w.Field("busy", p.state->Busy());
   if (!p.focus.empty()) w.Field("focus", p.focus);
@@ -246,6 +249,7 @@ EMSCRIPTEN_KEEPALIVE const char* zu10_form() {
   Page& p = *page;
   w.BeginObject();
   w.Field("title", p.state->Title());
+  w.Field("modified", p.form->Modified());
   w.Field("status", p.state->Status());
   w.Field("busy", p.state->Busy());
   w.Field("width", p.form->window.w);
