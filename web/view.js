@@ -112,6 +112,7 @@ class View {
     if ('busy' in change) this.setBusy(!!change.busy);
     if ('modified' in change) this.modified = change.modified;
     if (change.focus) this.focusFromCore(change.focus);
+    if (change.closed) this.end();
   }
 
   setTitle(title) {
@@ -571,10 +572,11 @@ class View {
   // The focus check of a field the user is about to leave; the inputs of
   // the same gesture wait for it.
   checkLeave(id) {
+    // The answer holds for the rest of the gesture (the click that follows
+    // the press); the next press or key starts afresh.
     const p = this.core.leave(id, true).then((ok) => !!ok);
     this.pendingLeave = p;
     p.then((ok) => {
-      if (this.pendingLeave === p) this.pendingLeave = null;
       if (!ok) this.keepFocus(id);
     });
     return p;
@@ -692,6 +694,7 @@ class View {
         b.className = 'menu-item';
         b.setAttribute('role', 'menuitem');
         b.dataset.menu = it.name;
+        b.dataset.caption = it.caption || '';
         b.disabled = it.enabled === false;
         const cap = document.createElement('span');
         putCaption(cap, it.caption);
@@ -740,12 +743,45 @@ class View {
   showMenu(list) {
     this.closeMenu();
     list.hidden = false;
+    list.parentElement.classList.add('open');
     this.openMenu = list;
+    this.menuPick = -1;
   }
 
   closeMenu() {
-    if (this.openMenu) this.openMenu.hidden = true;
+    if (this.openMenu) {
+      this.openMenu.hidden = true;
+      this.openMenu.parentElement.classList.remove('open');
+      for (const b of this.openMenu.querySelectorAll('.picked')) b.classList.remove('picked');
+    }
     this.openMenu = null;
+  }
+
+  // Keys in an open menu: Up and Down pick an item, Enter chooses it, an
+  // item's access letter chooses it, Escape closes the menu.
+  menuKey(e) {
+    const items = [...this.openMenu.querySelectorAll('.menu-item')].filter((b) => !b.disabled);
+    let choose = null;
+    if (e.key === 'Escape') {
+      this.closeMenu();
+    } else if (e.key === 'ArrowDown' || e.key === 'ArrowUp') {
+      if (items.length) {
+        const step = e.key === 'ArrowDown' ? 1 : items.length - 1;
+        this.menuPick = this.menuPick < 0 ? (step === 1 ? 0 : items.length - 1)
+          : (this.menuPick + step) % items.length;
+        items.forEach((b, i) => b.classList.toggle('picked', i === this.menuPick));
+      }
+    } else if (e.key === 'Enter') {
+      choose = items[this.menuPick];
+    } else if (e.key.length === 1 && !e.ctrlKey && !e.metaKey) {
+      choose = items.find((b) => accessKey(b.dataset.caption || '').key === e.key.toLowerCase());
+    } else {
+      return false;
+    }
+    e.preventDefault();
+    e.stopPropagation();
+    if (choose) choose.click();
+    return true;
   }
 
   async menuItem(name) {
@@ -767,11 +803,7 @@ class View {
   // them), F1, Alt+F for the File menu, Escape closes an open menu.
   windowKey(e) {
     if (this.ended || anyDialogOpen()) return;
-    if (e.key === 'Escape' && this.openMenu) {
-      this.closeMenu();
-      e.preventDefault();
-      return;
-    }
+    if (this.openMenu && this.menuKey(e)) return;
     if (e.key === 'F1') {
       e.preventDefault();
       this.core.help();
@@ -846,8 +878,12 @@ async function main() {
   $('#loading').hidden = true;
   $('#app').hidden = false;
 
-  document.addEventListener('keydown', (e) => view.windowKey(e), true);
+  document.addEventListener('keydown', (e) => {
+    view.pendingLeave = null;
+    view.windowKey(e);
+  }, true);
   document.addEventListener('mousedown', (e) => {
+    view.pendingLeave = null;
     if (view.openMenu && !e.target.closest('.menu')) view.closeMenu();
     view.pressElsewhere(e);
   }, true);
