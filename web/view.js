@@ -696,6 +696,7 @@ class View {
         b.dataset.menu = it.name;
         b.dataset.caption = it.caption || '';
         b.disabled = it.enabled === false;
+        b.title = it.tooltip || '';
         const cap = document.createElement('span');
         putCaption(cap, it.caption);
         const keys = document.createElement('span');
