@@ -459,8 +459,16 @@ class View {
       const text = e.clipboardData ? e.clipboardData.getData('text/plain') : '';
       this.insertByRule(item, text);
     });
+    // Text moved inside the field brings no new text: the browser moves it.
+    el.addEventListener('dragstart', () => {
+      item.dragging = true;
+    });
+    el.addEventListener('dragend', () => {
+      item.dragging = false;
+    });
     el.addEventListener('drop', (e) => {
       const text = e.dataTransfer && e.dataTransfer.getData('text/plain');
+      if (item.dragging) return;
       if (e.dataTransfer && e.dataTransfer.files.length) return;  // a file: the window's drop
       e.preventDefault();
       e.stopPropagation();
@@ -468,7 +476,8 @@ class View {
     });
     // Whatever else changed the text (cut, undo, Delete, the rules' own
     // insertions) is the user's change: the core gets the new text.
-    el.addEventListener('input', () => {
+    el.addEventListener('input', (e) => {
+      if (e.isComposing) return;
       item.sent = this.core.text(item.c.id, el.value).then((ok) => {
         if (!ok) this.redraw(item);
       });
@@ -476,11 +485,26 @@ class View {
     el.addEventListener('beforeinput', (e) => {
       // Text from an input method or a spelling fix is inserted text: it
       // goes through the insert rule like a paste.
-      if (e.inputType === 'insertReplacementText' || e.inputType === 'insertFromDrop') {
+      if (e.inputType === 'insertReplacementText' ||
+          (e.inputType === 'insertFromDrop' && !item.dragging)) {
         e.preventDefault();
         const text = e.data ?? (e.dataTransfer && e.dataTransfer.getData('text/plain')) ?? '';
         this.insertByRule(item, text);
       }
+    });
+    // What an input method composes is not text of the field yet; the
+    // committed text is inserted by the insert rule, in place of what the
+    // composition showed.
+    el.addEventListener('compositionstart', () => {
+      item.composing = { value: el.value, start: el.selectionStart, end: el.selectionEnd };
+    });
+    el.addEventListener('compositionend', (e) => {
+      const before = item.composing;
+      item.composing = null;
+      if (!before) return;
+      el.value = before.value;
+      el.setSelectionRange(before.start, before.end);
+      if (e.data) this.insertByRule(item, e.data);
     });
     el.addEventListener('focus', () => {
       this.focusedField = item.c.id;
