@@ -96,6 +96,10 @@ class View {
   build(whole) {
     this.form.style.width = `${whole.width}px`;
     this.form.style.height = `${whole.height}px`;
+    // index.html?zoom=1.5 draws the window larger (the browser's own zoom
+    // does the same for the whole page); the page scrolls when it is smaller.
+    const zoom = parseFloat(new URLSearchParams(location.search).get('zoom'));
+    if (zoom >= 0.5 && zoom <= 4) this.form.style.zoom = String(zoom);
     for (const c of whole.controls) this.update(c);
     this.setMenus(whole.menus || []);
     this.setTitle(whole.title);
