@@ -57,6 +57,21 @@ module.exports = [
   },
 
   {
+    name: 'the page opened as index.html?fake loads the stand-in port itself and connects',
+    async run(w, ctx) {
+      const page = await ctx.open({ query: '?fake', inject: false });
+      try {
+        assert.equal(await page.page.evaluate(() => typeof window.fakeSerial), 'object');
+        await connect(page, 'model=LC5');
+        await page.tab('SSTab1', 1);
+        assert.equal((await page.control('txtVer[0]')).text, 'Lumacor-5 Version 1.25');
+      } finally {
+        await page.page.close();
+      }
+    },
+  },
+
+  {
     name: 'a unit of the other model is read as that model',
     async run(w) {
       await connect(w, 'model=LC5');

@@ -88,7 +88,9 @@ class Window {
     this.log = log;
   }
 
-  static async open(browser, base, { query = '' } = {}) {
+  // inject: false leaves the page to load the stand-in port itself
+  // (index.html?fake); the file pickers' stand-in is injected either way.
+  static async open(browser, base, { query = '', inject = true } = {}) {
     const page = await browser.newPage();
     const log = [];
     page.on('console', (m) => log.push(`[${m.type()}] ${m.text()}`));
@@ -99,7 +101,7 @@ class Window {
       d.dismiss().catch(() => {});
     });
     await page.setViewport({ width: 1100, height: 800 });
-    await page.evaluateOnNewDocument(fakeSerialSource);
+    if (inject) await page.evaluateOnNewDocument(fakeSerialSource);
     await page.evaluateOnNewDocument(fakeFilesSource);
     await page.goto(new URL('index.html' + query, base).href);
     const w = new Window(page, log);
