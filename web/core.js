@@ -41,10 +41,18 @@ export async function startCore({ dialogs, settings, files, serial, link } = {})
   let closed = false;
 
   const options = { print: (text) => console.log(text), printErr: (text) => console.warn(text) };
+  const wasmUrl = new URL('zu10-web.wasm', import.meta.url);
+  let moduleMs = 0;  // the module file's time: the window shows it as the program's date
   if (typeof document === 'undefined') {
     // node: this Emscripten would fetch the wasm by its path, which node's fetch refuses.
-    const { readFile } = await import('node:fs/promises');
-    options.wasmBinary = await readFile(new URL('zu10-web.wasm', import.meta.url));
+    const { readFile, stat } = await import('node:fs/promises');
+    options.wasmBinary = await readFile(wasmUrl);
+    moduleMs = (await stat(wasmUrl)).mtimeMs;
+  } else {
+    try {
+      const head = await fetch(wasmUrl, { method: 'HEAD' });
+      moduleMs = Date.parse(head.headers.get('Last-Modified') || '') || 0;
+    } catch (e) { moduleMs = 0; }
   }
   const Module = await factory(options);
 
@@ -113,7 +121,7 @@ export async function startCore({ dialogs, settings, files, serial, link } = {})
   }
   running = true;
   try {
-    const started = await Module.ccall('zu10_start', 'number', ['string'], [setting || 'webserial'], { async: true });
+    const started = await Module.ccall('zu10_start', 'number', ['string', 'number'], [setting || 'webserial', moduleMs], { async: true });
     if (!started) throw new Error('the window could not be started');
   } finally {
     running = false;

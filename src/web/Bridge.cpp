@@ -7,6 +7,7 @@
 // another is suspended on an await.
 #include <emscripten.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -33,10 +34,26 @@ EM_JS(void, js_changed, (const char* json), {
 });
 // clang-format on
 
+// The page's clock; the program's date is the date of the module the page
+// loaded (its file's, as the desktop window shows its program file's).
+class WebClock : public SystemClock {
+ public:
+  explicit WebClock(double moduleMs) : moduleMs_(moduleMs) {}
+  SystemTime ExecutableModified() override {
+    if (moduleMs_ <= 0) return Now();
+    return SystemTime(std::chrono::duration_cast<SystemTime::duration>(
+        std::chrono::milliseconds(static_cast<long long>(moduleMs_))));
+  }
+
+ private:
+  double moduleMs_;
+};
+
 struct Page {
+  explicit Page(double moduleMs) : clock(moduleMs) {}
   WebDialogs dialogs;
   WebSettings settings;
-  SystemClock clock;
+  WebClock clock;
   std::unique_ptr<frmMain> form;
   std::unique_ptr<WindowState> state;
   FormJson json;
@@ -185,15 +202,16 @@ using namespace zu10::web;
 extern "C" {
 
 // Builds the window over the link setting (e.g. "webserial", "sim:...") and
-// loads it. 1 when the window is there.
-EMSCRIPTEN_KEEPALIVE int zu10_start(const char* link) {
+// loads it; moduleMs is the module file's time (ms since 1970, 0 unknown).
+// 1 when the window is there.
+EMSCRIPTEN_KEEPALIVE int zu10_start(const char* link, double moduleMs) {
   if (page) return 0;
   RegisterSimLinks();
   AddLink(WebSerialLink());
   InstallFileDelivery();
   std::error_code ec;
   std::filesystem::create_directories(kFileFolder, ec);
-  page = new Page;
+  page = new Page(moduleMs);
   Page& p = *page;
   const std::string setting = link && *link ? link : kWebSerialLinkName;
   p.form = std::make_unique<frmMain>(Ports{p.dialogs, p.settings, p.clock, MakeDevice(setting)});

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 
 #include "files/TextFile.h"
 
@@ -166,11 +165,12 @@ std::string JsonArray(const std::vector<std::string>& items) {
   return out + "]";
 }
 
-// What the core asked when it chose where to save, by path: the page's
-// save asks with the same title and filter when the file is written.
-std::map<std::string, FileRequest>& SaveRequests() {
-  static std::map<std::string, FileRequest> requests;
-  return requests;
+// What the core asked when it chose where to save: the page's save asks with
+// the same title and filter when the file is written (the core may add the
+// model's extension to the name in between). A save without a dialog has none.
+std::optional<FileRequest>& PendingSave() {
+  static std::optional<FileRequest> request;
+  return request;
 }
 
 std::string NameOf(const std::string& path) {
@@ -210,9 +210,8 @@ std::optional<std::string> WebDialogs::SaveFile(const FileRequest& request) {
   std::error_code ec;
   std::filesystem::create_directories(kFileFolder, ec);
   const std::string name = request.initialName.empty() ? "Untitled" : NameOf(request.initialName);
-  const std::string path = FilePath(name);
-  SaveRequests()[path] = request;
-  return path;
+  PendingSave() = request;
+  return FilePath(name);
 }
 
 std::optional<std::size_t> WebDialogs::ChooseItem(const std::string& title,
@@ -254,8 +253,8 @@ std::string PutFile(const std::string& path, const std::string& bytes) {
 void InstallFileDelivery() {
   FileDelivery() = [](const std::string& path, const std::string& bytes) {
     BeforeWait();
-    FileRequest request;
-    if (auto it = SaveRequests().find(path); it != SaveRequests().end()) request = it->second;
+    FileRequest request = PendingSave().value_or(FileRequest{});
+    PendingSave().reset();
     if (request.title.empty()) request.title = "Save";
     return Take(js_save_file(request.title.c_str(), NameOf(path).c_str(), request.filter.c_str(),
                              reinterpret_cast<const uint8_t*>(bytes.data()),
