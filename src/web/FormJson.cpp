@@ -148,7 +148,7 @@ bool FormJson::Shown(const Control& c) const {
   if (!c.visible()) return false;
   const Control* child = &c;
   for (const Control* p = c.parent(); p; child = p, p = p->parent()) {
-    if (!p->visible()) return false;
+    if (!p->visible() || !p->enabled()) return false;
     if (auto* tabs = dynamic_cast<const TabControl*>(p)) {
       const int page = child->parentPage();
       if (page >= 0 && page != tabs->tab()) return false;

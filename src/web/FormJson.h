@@ -58,8 +58,8 @@ class FormJson {
   Control* Find(const std::string& id) const;
   std::string IdOf(const Control& c) const;
   size_t IndexOf(const Control& c) const;
-  // Whether the control is on the screen: it and every container it sits
-  // in visible, on the page its tab control shows.
+  // Whether the user can reach the control: it and every container it sits
+  // in visible, on the page its tab control shows, and the containers enabled.
   bool Shown(const Control& c) const;
 
   void WriteControl(JsonWriter& w, size_t index) const;
