@@ -831,7 +831,14 @@ class View {
   // Window-wide keys: the menus' shortcuts (as the browser lets a page have
   // them), F1, Alt+F for the File menu, Escape closes an open menu.
   windowKey(e) {
-    if (this.ended || anyDialogOpen()) return;
+    if (this.ended) return;
+    // Under a message box the menus' keys do nothing (and do not fall
+    // through to the browser: Ctrl+R would reload the page).
+    if (anyDialogOpen()) {
+      if (e.key === 'F1' || this.menus.some((m) => (m.items || []).some(
+        (it) => it.shortcut && browserShortcut(it.shortcut).matches(e)))) e.preventDefault();
+      return;
+    }
     if (this.openMenu && this.menuKey(e)) return;
     if (e.key === 'F1') {
       e.preventDefault();
