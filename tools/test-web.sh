@@ -27,14 +27,20 @@ fi
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-emcmake cmake -S . -B build-web -G Ninja "${launcher[@]}"
+# Release: the page as it is served (no debug information in the module).
+emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}"
 cmake --build build-web -j 2
 
 (cd web/test && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --ignore-scripts --no-audit --no-fund)
 
 export ZU10_WEB_DIR="$PWD/build-web/web"
+# The page is served by zu10 serve when a build of zu10 is at hand (CI built
+# it in build/), else by the runner's own server.
+if [ -z "${ZU10_PROGRAM:-}" ] && [ -x build/app/zu10 ]; then
+  export ZU10_PROGRAM="$PWD/build/app/zu10"
+fi
 export ZU10_SHOTS="${ZU10_SHOTS:-$PWD/build-web/shots}"
-node --test web/test/node/
+node --test --test-reporter=spec web/test/node/
 node web/test/run.js "$@"
 
 # The size of what a browser loads, as served compressed.

@@ -25,9 +25,37 @@ const MIME = {
   '.json': 'application/json',
 };
 
-// A static server over the page folder on 127.0.0.1 (a port the system
-// picks). Answers the server and its base URL.
+// Serves the page folder on 127.0.0.1 at a port the system picks: with
+// `zu10 serve` when ZU10_PROGRAM names the zu10 program (so that the page
+// runs as a user serves it), else with node's own server. Answers
+// {base, close()}.
 function serve(dir = pageDir) {
+  const program = process.env.ZU10_PROGRAM;
+  return program ? serveWithZu10(program, dir) : serveWithNode(dir);
+}
+
+function serveWithZu10(program, dir) {
+  const { spawn } = require('node:child_process');
+  const child = spawn(program, ['serve', '--port', '0', '--dir', dir], { stdio: ['ignore', 'pipe', 'inherit'] });
+  return new Promise((resolve, reject) => {
+    let out = '';
+    child.on('error', reject);
+    child.on('exit', (code) => reject(new Error(`zu10 serve ended with ${code} before it served`)));
+    child.stdout.on('data', (chunk) => {
+      out += chunk;
+      const line = out.split('\n')[0];
+      if (!out.includes('\n')) return;
+      if (!/^http:\/\/127\.0\.0\.1:\d+\/$/.test(line)) {
+        reject(new Error(`zu10 serve printed ${JSON.stringify(line)}`));
+        return;
+      }
+      child.removeAllListeners('exit');
+      resolve({ base: line, close: () => child.kill('SIGINT') });
+    });
+  });
+}
+
+function serveWithNode(dir) {
   const root = fs.realpathSync(dir);
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://127.0.0.1');
@@ -51,7 +79,10 @@ function serve(dir = pageDir) {
     fs.createReadStream(real).pipe(res);
   });
   return new Promise((resolve) => {
-    server.listen(0, '127.0.0.1', () => resolve({ server, base: `http://127.0.0.1:${server.address().port}/` }));
+    server.listen(0, '127.0.0.1', () => resolve({
+      base: `http://127.0.0.1:${server.address().port}/`,
+      close: () => server.close(),
+    }));
   });
 }
 

@@ -23,7 +23,8 @@ async function main() {
     console.error(`no browser test case matches "${only}"`);
     return 1;
   }
-  const { server, base } = await serve();
+  const server = await serve();
+  const { base } = server;
   const browser = await launch();
   let failed = 0;
   try {
