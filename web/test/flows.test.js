@@ -232,6 +232,31 @@ module.exports = [
   },
 
   {
+    name: 'while a read runs, input is refused and nothing else reaches the unit',
+    async run(w) {
+      // A slow wire, so that the read is still under way when the test acts.
+      await connect(w, 'baud=9600');
+      await w.click('cmdGet');
+      await w.until('pb100', (s) => s.shown, 'shown');
+      const sentBefore = (await w.serial('written')).length;
+      const answers = await w.page.evaluate(async () => {
+        const core = window.zu10View.core;
+        return [await core.click('cmdPut'), await core.click('cmdConnect'), await core.menu('New'),
+                await core.select('lstNOFilter[0]', 3)];
+      });
+      assert.deepEqual(answers, [false, false, false, false]);
+      assert.equal((await w.control('cmdPut')).enabled, false, 'the unit buttons are disabled while busy');
+      await w.idle();
+      assert.equal(await w.status(), 'Configuration read from the unit');
+      const written = await w.serial('written');
+      // Only the read's own second command ('$', the persistent block) went
+      // out meanwhile: no probe of the connection timer, no write, no reset.
+      assert.deepEqual(written.slice(sentBefore), [0x24], 'only the read talked to the unit');
+      assert.notEqual((await w.control('lstNOFilter[0]')).selected, 3);
+    },
+  },
+
+  {
     name: 'unplugged in the middle of a write: the failure is told and the window goes disconnected',
     async run(w) {
       await connect(w);
