@@ -609,9 +609,6 @@ TEST_F(FilesTest, ExitAsksOnlyAboutUnsavedChanges) {
   EXPECT_EQ(closed, 2);
 }
 
-}  // namespace
-}  // namespace zu10::test
-
 // A file whose real place is outside (the web page's browser) counts as
 // saved only when that place took it: a refusal is a failed save that leaves
 // the window and the file as they were; an accepted save hands over exactly
@@ -653,3 +650,6 @@ TEST_F(FilesTest, ASaveCountsOnlyWhenItsOutsidePlaceTookTheFile) {
   EXPECT_EQ(w().LastFileName, "kept.VI10");
   EXPECT_FALSE(w().Modified());
 }
+
+}  // namespace
+}  // namespace zu10::test

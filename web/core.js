@@ -68,7 +68,7 @@ export async function startCore({ dialogs, settings, files, serial, link } = {})
       if (on && !timers.has(c.id)) {
         const handle = setInterval(() => {
           // Skipped while anything runs in the module.
-          if (!running && !closed) call(() => Module.ccall('zu10_tick', 'number', ['string'], [c.id], { async: true }), 0);
+          if (!running && !closed) call(() => Module.ccall('zu10_tick', 'number', ['string'], [c.id], { async: true }), 0, true);
         }, c.interval);
         timers.set(c.id, { interval: c.interval, handle });
       }
@@ -103,15 +103,23 @@ export async function startCore({ dialogs, settings, files, serial, link } = {})
     changed: (json) => applyChange(JSON.parse(json)),
   };
 
-  // The one queue: one call at a time; a call asked for while another runs
-  // is refused with the given answer.
-  async function call(fn, refused) {
-    if (running || closed) return refused;
+  // The one queue: one call at a time. The user's input asked for while
+  // another input's call runs is refused with the given answer; input that
+  // comes during a timer's tick waits for the tick to end (the tick is the
+  // window's own, short, and the user's click must not be lost to it).
+  let current = null;  // the call running: {tick, done}
+  async function call(fn, refused, tick = false) {
+    while (current && current.tick && !tick) await current.done;
+    if (current || closed) return refused;
+    let finish;
+    current = { tick, done: new Promise((resolve) => { finish = resolve; }) };
     running = true;
     try {
       return await fn();
     } finally {
       running = false;
+      current = null;
+      finish();
     }
   }
 

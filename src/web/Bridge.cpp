@@ -10,7 +10,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -124,11 +123,6 @@ C* Usable(const char* id) {
   auto* typed = dynamic_cast<C*>(c);
   if (!typed || !page->state->ShownEnabled(*typed) || !page->json.Shown(*typed)) return nullptr;
   return typed;
-}
-
-std::string MenuNameOf(const Control& item) {
-  const std::string prefix = "MenuFile";
-  return item.name().rfind(prefix, 0) == 0 ? item.name().substr(prefix.size()) : std::string();
 }
 
 // The first code point of UTF-8 text; 0 for none.
@@ -385,9 +379,10 @@ EMSCRIPTEN_KEEPALIVE int zu10_blur(const char* id, int byUser) {
 EMSCRIPTEN_KEEPALIVE int zu10_menu(const char* name) {
   if (!page || page->closed || page->state->Busy()) return Done(false);
   const std::string n = name ? name : "";
-  if (n.rfind("Recent:", 0) == 0) {
+  const std::string prefix = kRecentMenuPrefix;
+  if (n.rfind(prefix, 0) == 0) {
     const std::vector<std::string>& files = page->state->recentFiles().files();
-    const std::string index = n.substr(7);
+    const std::string index = n.substr(prefix.size());
     if (index.empty() || index.find_first_not_of("0123456789") != std::string::npos ||
         index.size() > 3 || std::stoul(index) >= files.size())
       return Done(false);
@@ -396,7 +391,7 @@ EMSCRIPTEN_KEEPALIVE int zu10_menu(const char* name) {
   }
   for (Control* c : page->json.controls()) {
     auto* item = dynamic_cast<MenuItem*>(c);
-    if (!item || item->separator() || !c->parent() || MenuNameOf(*item) != n) continue;
+    if (!item || n.empty() || FormJson::MenuName(*item) != n) continue;
     if (!page->state->ShownEnabled(*item) || !item->visible()) return Done(false);
     page->state->Click(*item);
     // Exit answers whether the window was closed.

@@ -161,6 +161,14 @@ bool FormJson::ShownEnabled(const Control& c) const {
   return state_ ? state_->ShownEnabled(c) : c.enabled();
 }
 
+std::string FormJson::MenuName(const Control& item) {
+  auto* entry = dynamic_cast<const MenuItem*>(&item);
+  const std::string prefix = "MenuFile";
+  if (!entry || entry->separator() || !entry->parent() || entry->name().rfind(prefix, 0) != 0)
+    return {};
+  return entry->name().substr(prefix.size());
+}
+
 void FormJson::WriteControl(JsonWriter& w, size_t index) const {
   const Control& c = *controls_.at(index);
   const Geometry& g = c.geometry();
@@ -288,16 +296,12 @@ void FormJson::WriteMenus(JsonWriter& w) const {
         RecentFiles& recent = const_cast<WindowState*>(state_)->recentFiles();
         const std::vector<std::string>& files = recent.files();
         for (size_t i = 0; i < files.size(); ++i) {
-          const std::string name = "Recent:" + std::to_string(i);
+          const std::string name = kRecentMenuPrefix + std::to_string(i);
           item(name, name, recent.Caption(i), "", false, !state_->Busy(), true, files[i]);
         }
         if (!files.empty()) item("RecentSeparator", "", "", "", true, true, true, "");
       }
-      const std::string prefix = "MenuFile";
-      const std::string name = entry->name().rfind(prefix, 0) == 0
-                                   ? entry->name().substr(prefix.size())
-                                   : std::string();
-      item(IdOf(*entry), entry->separator() ? std::string() : name, entry->caption(),
+      item(IdOf(*entry), MenuName(*entry), entry->caption(),
            entry->shortcut(), entry->separator(), ShownEnabled(*entry), entry->visible(),
            entry->tooltip());
     }

@@ -47,6 +47,9 @@ class JsonWriter {
   bool afterKey_ = false;
 };
 
+// The menu names of the recent files: this and the entry's number from 0.
+constexpr const char* kRecentMenuPrefix = "Recent:";
+
 class FormJson {
  public:
   void Attach(frmMain& form);
@@ -61,6 +64,10 @@ class FormJson {
   // Whether the user can reach the control: it and every container it sits
   // in visible, on the page its tab control shows, and the containers enabled.
   bool Shown(const Control& c) const;
+
+  // The name core.menu() takes for an item of the File menu ("New" for
+  // MenuFileNew); "" for a separator or another control.
+  static std::string MenuName(const Control& item);
 
   void WriteControl(JsonWriter& w, size_t index) const;
   void WriteMenus(JsonWriter& w) const;
