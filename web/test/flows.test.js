@@ -186,10 +186,15 @@ module.exports = [
       await w.idle();
       const sent = await w.serial('received');
       const mem = await w.memories();
-      const tail = sent.slice(sent.length - WRITE_MAIN - WRITE_STORE);
-      assert.equal(sent[sent.length - WRITE_MAIN - WRITE_STORE - 1], 0x21, 'the write command came first');
-      assert.deepEqual(tail.slice(0, WRITE_MAIN), mem.eeprom.slice(0, WRITE_MAIN));
-      assert.deepEqual(tail.slice(WRITE_MAIN), mem.store.slice(0, WRITE_STORE));
+      const image = [...mem.eeprom.slice(0, WRITE_MAIN), ...mem.store.slice(0, WRITE_STORE)];
+      // The last write command and the packets after it: exactly what the
+      // unit now holds. After it only the connection timer's probes may come.
+      let at = -1;
+      for (let p = sent.length - image.length - 1; p >= 0 && at < 0; p--) {
+        if (sent[p] === 0x21 && image.every((b, i) => sent[p + 1 + i] === b)) at = p;
+      }
+      assert.ok(at >= 0, 'the unit holds what the write sent');
+      assert.ok(sent.slice(at + 1 + image.length).every((b) => b === 0x14), 'nothing but probes after the write');
       assert.ok(ascii(mem.store).includes('1234567'), 'the RIC is in the unit\'s store');
 
       await w.click('cmdVerify');
@@ -260,6 +265,7 @@ module.exports = [
     name: 'unplugged in the middle of a write: the failure is told and the window goes disconnected',
     async run(w) {
       await connect(w);
+      const before = (await w.serial('received')).length;
       await w.serial('unplugAfterBytes', 1000);
       await w.click('cmdPut');
       const box = await w.expectBox('OK');
@@ -267,8 +273,8 @@ module.exports = [
       await w.idle();
       assert.equal((await w.control('pb100')).shown, false, 'the progress bar is hidden');
       const sent = await w.serial('received');
-      const start = sent.lastIndexOf(0x21);
-      assert.ok(start >= 0 && sent.length - start - 1 < WRITE_MAIN + WRITE_STORE, 'the write was cut short');
+      assert.equal(sent.length - before, 1000, 'the unit got the bytes before it went, no more');
+      assert.ok(sent.slice(before).includes(0x21), 'the write had begun');
       await w.until('lblConnected', (s) => s.text === 'Disconnected', 'Disconnected');
       assert.equal((await w.control('cmdPut')).enabled, false);
     },
