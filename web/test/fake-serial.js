@@ -213,9 +213,10 @@
               far.receive(byte);
             }
             if (controls._bytesLeft === 0) {
+              // The last allowed byte went out; the unit goes away after it,
+              // before anything else can be written.
               controls._bytesLeft = null;
-              // The last allowed byte went out; the unit goes away after it.
-              setTimeout(() => port._lose(), 0);
+              port._lose();
             }
             const old = session.waker;
             session.waker = signal();

@@ -265,8 +265,11 @@ module.exports = [
     name: 'unplugged in the middle of a write: the failure is told and the window goes disconnected',
     async run(w) {
       await connect(w);
-      const before = (await w.serial('received')).length;
-      await w.serial('unplugAfterBytes', 1000);
+      // From this moment the unit takes 1000 more bytes, then goes.
+      const before = await w.page.evaluate(() => {
+        window.fakeSerial.unplugAfterBytes(1000);
+        return window.fakeSerial.received().length;
+      });
       await w.click('cmdPut');
       const box = await w.expectBox('OK');
       assert.ok(box.text.startsWith('Missing/bad response while putting EEprom'), box.text);

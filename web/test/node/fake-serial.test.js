@@ -183,9 +183,9 @@ test('a write that ends exactly at the limit succeeds, and the unit goes away af
   const gone = new Promise((resolve) => c.port.addEventListener('disconnect', resolve));
   c.controls.unplugAfterBytes(2);
   await c.writer.write(Uint8Array.of(0x14, 0x76));
-  await gone;
-  assert.deepEqual([...c.controls.received()], [0x14, 0x76]);
+  // The very next write fails: nothing gets through after the limit.
   await assert.rejects(c.writer.write(Uint8Array.of(0x23)), { name: 'NetworkError' });
+  await gone;
   assert.deepEqual([...c.controls.received()], [0x14, 0x76]);
 });
 
