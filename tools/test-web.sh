@@ -45,6 +45,8 @@ node web/test/run.js "$@"
 
 # The size of what a browser loads, as served compressed.
 for f in zu10-web.wasm zu10-web.js core.js serial.js ports.js view.js index.html style.css; do
-  [ -f "build-web/web/$f" ] && printf '%-16s %9d bytes, %8d gzipped\n' "$f" \
-    "$(stat -c %s "build-web/web/$f")" "$(gzip -9 -c "build-web/web/$f" | wc -c)"
+  if [ -f "build-web/web/$f" ]; then
+    printf '%-16s %9d bytes, %8d gzipped\n' "$f" \
+      "$(stat -c %s "build-web/web/$f")" "$(gzip -9 -c "build-web/web/$f" | wc -c)"
+  fi
 done
