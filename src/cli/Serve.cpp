@@ -150,10 +150,10 @@ std::string WireAnswer(const HttpAnswer& a) {
 }
 
 std::filesystem::path InstalledPageFolder() {
-  std::error_code ec;
 #ifdef _WIN32
   return {};
 #else
+  std::error_code ec;
   const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec) return {};
   return exe.parent_path().parent_path() / "share" / "zu10-zez" / "web";

@@ -229,4 +229,22 @@ TEST_F(CliServe, CommandRefusesAPortThatIsTaken) {
 
 }  // namespace
 }  // namespace zu10::test
+
+#else  // _WIN32
+
+#include "CliHarness.h"
+
+namespace zu10::test {
+namespace {
+
+// The Windows build has no server of its own and says so.
+TEST_F(CliTest, ServeIsRefusedOnWindowsWithTheWayAround) {
+  CliResult r = Run({"serve", "--port", "0", "--dir", "."});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("zu10: serve is not available on Windows"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out, "");
+}
+
+}  // namespace
+}  // namespace zu10::test
 #endif  // _WIN32
