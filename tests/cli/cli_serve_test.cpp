@@ -237,8 +237,10 @@ TEST_F(CliServe, CommandRefusesAPortThatIsTaken) {
 namespace zu10::test {
 namespace {
 
+class CliServe : public CliTest {};
+
 // The Windows build has no server of its own and says so.
-TEST_F(CliTest, ServeIsRefusedOnWindowsWithTheWayAround) {
+TEST_F(CliServe, RefusedOnWindowsWithTheWayAround) {
   CliResult r = Run({"serve", "--port", "0", "--dir", "."});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("zu10: serve is not available on Windows"), std::string::npos) << r.err;
