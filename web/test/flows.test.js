@@ -314,6 +314,21 @@ module.exports = [
   },
 
   {
+    name: 'the report is written through the file picker with the window\'s settings in it',
+    async run(w) {
+      await inputsPage(w, 0);
+      await enter(w, 'txtNOMsg[0]', 'Boiler room');
+      await w.files('choose', 'report.txt');
+      await w.menu('Report');
+      await w.idle();
+      const report = ascii(await w.files('get', 'report.txt'));
+      assert.ok(report.includes('Lumacor-10 Configuration Report'), report.slice(0, 200));
+      assert.ok(report.includes('Boiler room'), 'the zone\'s message is in the report');
+      assert.match(await w.title(), /\*/, 'a report does not count as saving the configuration');
+    },
+  },
+
+  {
     name: 'a save the browser did not finish keeps the unsaved marker',
     async run(w) {
       await inputsPage(w, 0);
