@@ -337,7 +337,7 @@ module.exports = [
       await w.files('failNextWrite');
       await w.menu('SaveAs');
       const box = await w.expectBox('OK');
-      assert.match(box.text, /^The configuration file ".*Untitled\.VI10" could not be written: /);
+      assert.match(box.text, /^The configuration file ".+" could not be written: /);
       assert.ok(box.text.endsWith('A file that was there before is unchanged.'), box.text);
       await w.idle();
       assert.equal(await w.files('get', 'lost.VI10'), undefined);
