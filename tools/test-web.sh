@@ -40,7 +40,7 @@ if [ -z "${ZU10_PROGRAM:-}" ] && [ -x build/app/zu10 ]; then
   export ZU10_PROGRAM="$PWD/build/app/zu10"
 fi
 export ZU10_SHOTS="${ZU10_SHOTS:-$PWD/build-web/shots}"
-node --test --test-reporter=spec web/test/node/
+node --test web/test/node/
 node web/test/run.js "$@"
 
 # The size of what a browser loads, as served compressed.
