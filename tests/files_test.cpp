@@ -609,5 +609,47 @@ TEST_F(FilesTest, ExitAsksOnlyAboutUnsavedChanges) {
   EXPECT_EQ(closed, 2);
 }
 
+// A file whose real place is outside (the web page's browser) counts as
+// saved only when that place took it: a refusal is a failed save that leaves
+// the window and the file as they were; an accepted save hands over exactly
+// the bytes that the file then holds.
+TEST_F(FilesTest, ASaveCountsOnlyWhenItsOutsidePlaceTookTheFile) {
+  struct DeliveryScope {
+    ~DeliveryScope() { FileDelivery() = nullptr; }
+  } scope;
+  const std::string existing = GoodFile("kept.VI10");
+  const std::string kept = ReadWholeFile(existing);
+  w().txtVer[1].setText("changed since");
+  std::vector<std::pair<std::string, std::string>> handed;
+  std::string answer = "the browser did not write it";
+  FileDelivery() = [&](const std::string& path, const std::string& bytes) {
+    handed.emplace_back(path, bytes);
+    return answer;
+  };
+
+  const WindowState before = State();
+  const bool modifiedBefore = w().Modified();
+  SaveAs(existing);
+  ASSERT_EQ(handed.size(), 1u);
+  EXPECT_EQ(handed[0].first, existing);
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_EQ(dialogs.boxes[0].icon, Icon::Critical);
+  EXPECT_NE(dialogs.boxes[0].text.find("the browser did not write it"), std::string::npos);
+  EXPECT_EQ(ReadWholeFile(existing), kept);
+  EXPECT_TRUE(State() == before);
+  EXPECT_EQ(w().Modified(), modifiedBefore);
+  EXPECT_EQ(tmp.Entries(), 1u);  // no temporary file left beside it
+
+  answer.clear();
+  dialogs.boxes.clear();
+  SaveAs(existing);
+  ASSERT_EQ(handed.size(), 2u);
+  EXPECT_TRUE(dialogs.boxes.empty());
+  EXPECT_EQ(ReadWholeFile(existing), handed[1].second);
+  EXPECT_NE(handed[1].second, kept);
+  EXPECT_EQ(w().LastFileName, "kept.VI10");
+  EXPECT_FALSE(w().Modified());
+}
+
 }  // namespace
 }  // namespace zu10::test

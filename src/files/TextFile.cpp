@@ -185,9 +185,20 @@ void ReplaceFile(const std::string& path, const std::string& bytes) {
           "the permissions cannot be kept");
   check(tmp.file.Sync(), "writing failed");
   check(tmp.file.Close(), "writing failed");
+  if (FileDelivery()) {
+    // The file's real place is outside (a web page: the browser writes it);
+    // it counts as written only when that place has it.
+    const std::string reason = FileDelivery()(Utf8Path(target), bytes);
+    if (!reason.empty()) Fail(reason);
+  }
   check(sys::MoveOver(Utf8Path(tmp.path()), Utf8Path(target)),
         "the new file cannot take the old one's place");
   tmp.Keep();
+}
+
+FileDeliveryFunction& FileDelivery() {
+  static FileDeliveryFunction delivery;
+  return delivery;
 }
 
 std::string WriteFailureMessage(const std::string& what, const std::string& path,

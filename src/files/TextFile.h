@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace zu10 {
@@ -29,6 +30,16 @@ bool PathExists(const std::string& path);
 // more) are removed first. Throws ZuError with a readable reason; the old
 // file is then unchanged.
 void ReplaceFile(const std::string& path, const std::string& bytes);
+
+// Where the files that ReplaceFile writes really go, when that is not the
+// local disk (a web page: the browser writes them where the user chose).
+// Called with the path and the whole content after the temporary file was
+// written and before it takes the old file's place: "" when the file was
+// written there, else the reason it was not, and ReplaceFile then fails with
+// it (the old file unchanged). Empty (the default): the local disk only.
+using FileDeliveryFunction = std::function<std::string(const std::string& path,
+                                                       const std::string& bytes)>;
+FileDeliveryFunction& FileDelivery();
 
 // The text of the box that tells the user a file was not written.
 std::string WriteFailureMessage(const std::string& what, const std::string& path,

@@ -68,7 +68,13 @@ SystemTime SystemClock::ExecutableModified() {
   if (ec) return Now();
   auto ft = std::filesystem::last_write_time(exe, ec);
   if (ec) return Now();
+#ifdef __EMSCRIPTEN__
+  // The web page's C++ library has no file_clock::to_sys (nor a program file).
+  (void)ft;
+  return Now();
+#else
   return std::chrono::time_point_cast<std::chrono::system_clock::duration>(std::chrono::file_clock::to_sys(ft));
+#endif
 }
 
 std::string HomeFolder() {
