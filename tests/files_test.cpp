@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <optional>
 #include <tuple>
 
@@ -649,6 +652,51 @@ TEST_F(FilesTest, ASaveCountsOnlyWhenItsOutsidePlaceTookTheFile) {
   EXPECT_NE(handed[1].second, kept);
   EXPECT_EQ(w().LastFileName, "kept.VI10");
   EXPECT_FALSE(w().Modified());
+}
+
+// Temporary files that cut-off saves left in a folder go at the next save or
+// open in that folder, or at start in the folder of the last file, whichever
+// file of the folder they were saving: only ordinary files named as the
+// program names them and untouched for a minute (a save under way stays).
+TEST_F(FilesTest, LeftOverSavesOfAnyFileGoAtTheNextSaveOpenOrStart) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* name;
+    bool old;
+    bool removed;
+  };
+  const Case cases[] = {
+      {".site.VI10.123.4.tmp", true, true},   {".site.LC5.9.1.tmp", true, true},
+      {".site.VI10.123.5.tmp", false, false}, {".site.VI10.x.4.tmp", true, false},
+      {"site.VI10.123.4.tmp", true, false},   {".site.VI10.123.4.tmp~", true, false},
+      {"..123.4.tmp", true, false},           {".notes.txt", true, false}};
+  const std::string other = GoodFile("other.VI10");
+  const std::map<std::string, std::function<void()>> ways = {
+      {"save", [&] { SaveAs(other); }},
+      {"open", [&] { OpenFile(other); }},
+      {"start",
+       [&] {
+         settings.SaveSetting("ZU10-Zez", "Settings", "Path", Folder());
+         Open(NewDevice());
+       }},
+  };
+  for (const auto& [way, run] : ways) {
+    SCOPED_TRACE(way);
+    const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(5);
+    for (const Case& c : cases) {
+      { std::ofstream(NativePath(tmp.Path(c.name))) << "partial"; }
+      if (c.old) fs::last_write_time(NativePath(tmp.Path(c.name)), old);
+    }
+    // A folder named as ours is not a file of ours.
+    fs::create_directories(NativePath(tmp.Path(".dir.VI10.1.2.tmp")));
+    fs::last_write_time(NativePath(tmp.Path(".dir.VI10.1.2.tmp")), old);
+    run();
+    for (const Case& c : cases)
+      EXPECT_EQ(fs::exists(NativePath(tmp.Path(c.name))), !c.removed) << c.name;
+    EXPECT_TRUE(fs::is_directory(NativePath(tmp.Path(".dir.VI10.1.2.tmp"))));
+    EXPECT_TRUE(fs::is_regular_file(NativePath(other)));
+    for (const Case& c : cases) fs::remove(NativePath(tmp.Path(c.name)));
+  }
 }
 
 }  // namespace

@@ -272,9 +272,10 @@ TEST_F(IniFileTest, SaveFollowsAChainOfLinksAndRefusesADanglingOne) {
 
 #endif
 
-// A save removes the temporary files that interrupted saves of the same file
-// left beside it, and nothing else: not another file's, not one named
-// otherwise, not one younger than a minute (a save under way).
+// A save removes the temporary files that interrupted saves left in its
+// folder, its own file's and another file's (".b.ini"; ".a.ini.123" for the
+// name with two numbers), and nothing else: not one named otherwise, not one
+// younger than a minute (a save under way).
 TEST_F(IniFileTest, SaveRemovesOnlyOurOwnOldLeftOvers) {
   const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(5);
   struct Case {
@@ -282,10 +283,10 @@ TEST_F(IniFileTest, SaveRemovesOnlyOurOwnOldLeftOvers) {
     bool old;
     bool removed;
   };
-  const Case cases[] = {{".a.ini.123.4.tmp", true, true},   {".a.ini.123.5.tmp", false, false},
-                        {".a.ini.x.4.tmp", true, false},    {".a.ini.123.4.tmp~", true, false},
-                        {".b.ini.123.4.tmp", true, false},  {"a.ini.123.4.tmp", true, false},
-                        {".a.ini.123.4.5.tmp", true, false}};
+  const Case cases[] = {{".a.ini.123.4.tmp", true, true},  {".a.ini.123.5.tmp", false, false},
+                        {".a.ini.x.4.tmp", true, false},   {".a.ini.123.4.tmp~", true, false},
+                        {".b.ini.123.4.tmp", true, true},  {"a.ini.123.4.tmp", true, false},
+                        {".a.ini.123.4.5.tmp", true, true}};
   for (const Case& c : cases) {
     { std::ofstream(Path(c.name)) << "partial"; }
     if (c.old) fs::last_write_time(Path(c.name), old);

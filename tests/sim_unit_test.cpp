@@ -249,7 +249,8 @@ TEST(SimOptions, ItemsSetTheUnit) {
   std::string error;
   ASSERT_TRUE(ParseSimOptions(
       "model=LC5,layout=old,locked,baud=0,packet-ms=4,bad-check=store,stop-after=7,"
-      "refuse-packet=3,no-probe-answer,no-version,foreign-id,noise=410D,babble,state=/tmp/u",
+      "refuse-packet=3,refuse-write,no-probe-answer,no-version,foreign-id,noise=410D,"
+      "babble,state=/tmp/u",
       o, error))
       << error;
   const SimConfig& c = o.config;
@@ -260,6 +261,7 @@ TEST(SimOptions, ItemsSetTheUnit) {
   EXPECT_EQ(c.faults.badCheck, SimBlock::Store);
   EXPECT_EQ(c.faults.stopAfter, 7);
   EXPECT_EQ(c.faults.refusePacket, 3);
+  EXPECT_TRUE(c.faults.refuseWrite);
   EXPECT_TRUE(c.faults.noProbeAnswer && c.faults.noVersionAnswer && c.faults.foreignIdentity &&
               c.faults.babble);
   EXPECT_EQ(c.faults.noise, "A\r");
@@ -267,8 +269,9 @@ TEST(SimOptions, ItemsSetTheUnit) {
 }
 
 TEST(SimOptions, BadItemsAreRefused) {
-  for (const char* item : {"model=LC6", "layout", "locked=1", "stop-after=x", "refuse-packet=0",
-                           "noise=4", "noise=zz", "bad-check=eeprom", "speed=9600", "baud=-1"}) {
+  for (const char* item :
+       {"model=LC6", "layout", "locked=1", "stop-after=x", "refuse-packet=0", "refuse-write=1",
+        "noise=4", "noise=zz", "bad-check=eeprom", "speed=9600", "baud=-1"}) {
     SimOptions o;
     std::string error;
     EXPECT_FALSE(ParseSimOptions(item, o, error)) << item;

@@ -96,10 +96,6 @@ class Context {
   // telling why not.
   bool Emit(const std::string& text);
 
-  // The path to open for an input: the file itself, or for "-" a copy of
-  // standard input in a temporary file named as a file of the model given.
-  std::optional<std::string> InputPath(const std::string& input, const UnitModel& model);
-
   // Standard input whole, up to the largest input; nothing after telling
   // that it is closed or too large for what (a "configuration file").
   std::optional<std::string> StandardInput(const std::string& what);

@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <sstream>
 
@@ -178,16 +177,6 @@ std::optional<std::string> Context::StandardInput(const std::string& what) {
     }
   }
   return bytes;
-}
-
-std::optional<std::string> Context::InputPath(const std::string& input, const UnitModel& model) {
-  if (input != "-") return input;
-  const std::optional<std::string> given = StandardInput("a configuration file");
-  if (!given) return std::nullopt;
-  const std::string& bytes = *given;
-  const std::string path = Temporary(std::string("stdin") + model.extension);
-  std::ofstream(NativePath(path), std::ios::binary) << bytes;
-  return path;
 }
 
 const UnitModel* ModelOption(const Context& c) {

@@ -19,13 +19,18 @@ namespace {
 // A window holding the file, as File > Open leaves it, or null after the
 // failure has been told. model: the model the file is taken as. Values that
 // the window cannot show are warned about; the rest of the file still shows.
+// Standard input is read into memory, so that nothing of it is left on disk
+// when the run is killed.
 std::unique_ptr<Session> Opened(Context& c, const std::string& file, const UnitModel& model) {
-  auto path = c.InputPath(file, model);
-  if (!path) return nullptr;
+  const std::string name = file == "-" ? "standard input" : file;
+  std::optional<std::string> input;
+  if (file == "-") {
+    input = c.StandardInput("a configuration file");
+    if (!input) return nullptr;
+  }
   auto s = c.FileSession();
   if (!s->started() || !s->ChooseModel(model.type)) return nullptr;
-  const CommandOutcome opened = s->Open(*path);
-  const std::string name = file == "-" ? "standard input" : file;
+  const CommandOutcome opened = input ? s->OpenBytes(*input, name, model) : s->Open(file);
   if (!opened.done() && opened.kind != FailureKind::Error) {
     c.FileFailure(opened, file);
     return nullptr;
@@ -92,10 +97,11 @@ int ReportFile(Context& c, const std::string& file, const std::optional<std::str
     return made.done() ? kSuccess : c.FileFailure(made, *out);
   }
   // Standard output gets the report as text for this system: UTF-8 with LF.
-  const std::string temporary = c.Temporary("report.txt");
-  if (const CommandOutcome made = s->Report(temporary); !made.done())
+  // It is made in memory: nothing is left on disk when the run is killed.
+  std::string bytes;
+  if (const CommandOutcome made = s->ReportBytes(bytes); !made.done())
     return c.FileFailure(made, "standard output");
-  return c.Emit(ReportForStandardOutput(ReadWholeFile(temporary))) ? kSuccess : kFailure;
+  return c.Emit(ReportForStandardOutput(bytes)) ? kSuccess : kFailure;
 }
 
 int ShowFile(Context& c, const std::string& file) {

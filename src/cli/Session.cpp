@@ -37,6 +37,17 @@ CommandOutcome Session::Report(const std::string& path) {
   return form_->DoReport();
 }
 
+CommandOutcome Session::OpenBytes(const std::string& bytes, const std::string& name,
+                                  const UnitModel& model) {
+  return form_->OpenBytes(bytes, name, model);
+}
+
+CommandOutcome Session::ReportBytes(std::string& bytes) {
+  CommandScope scope;
+  bytes = form_->ReportBytes();
+  return scope.Finish(CommandOutcome::Done());
+}
+
 bool Session::ChooseModel(UnitType model) {
   return Prepare([this, model] { form_->ModelButton(model).setValue(true); });
 }

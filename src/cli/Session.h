@@ -35,8 +35,14 @@ class Session {
   CommandOutcome Open(const std::string& path);    // File / Open of path
   CommandOutcome SaveAs(const std::string& path);  // File / Save As to path
   CommandOutcome Report(const std::string& path);  // File / Report to path
-  bool ChooseModel(UnitType model);                // the model option buttons
-  bool ChooseLayout(bool old);                     // the EEPROM layout, as identification sets it
+  // File / Open of a file's bytes already read, taken as model when its own
+  // lines name none; name: what the window's messages call it.
+  CommandOutcome OpenBytes(const std::string& bytes, const std::string& name,
+                           const UnitModel& model);
+  // The report's bytes, as File / Report writes them, into bytes.
+  CommandOutcome ReportBytes(std::string& bytes);
+  bool ChooseModel(UnitType model);  // the model option buttons
+  bool ChooseLayout(bool old);       // the EEPROM layout, as identification sets it
 
  private:
   bool Prepare(const std::function<void()>& action);

@@ -48,15 +48,20 @@ std::vector<FileWarning> OpenWarnings(const LoadResult& loaded, const Model::Unr
   return warnings;
 }
 
-// Loads the file at path into the window. The whole file is read and checked
-// before anything changes: a file that cannot be loaded whole gives a message
-// naming the file and the fault, and leaves the model, the images, the
-// version lines and every setting as they were.
-CommandOutcome LoadConfigurationFile(frmMain& f, const std::string& path) {
+// Loads a configuration file into the window: the file at path, or for
+// bytes the content already read of the file called path. The whole file is
+// read and checked before anything changes: a file that cannot be loaded
+// whole gives a message naming the file and the fault, and leaves the model,
+// the images, the version lines and every setting as they were. named: the
+// model of the file when its own lines name none; null for the model its
+// extension names.
+CommandOutcome LoadConfigurationFile(frmMain& f, const std::string& path,
+                                     const std::string* bytes = nullptr,
+                                     const UnitModel* named = nullptr) {
   CommandOutcome outcome = CommandOutcome::Failed(FailureKind::Error, "the file was not loaded");
   f.FileWarnings.clear();
   Guard("frmMain", "ReadProfile", [&] {
-    const LoadResult loaded = LoadConfiguration(path);
+    const LoadResult loaded = bytes ? ParseConfiguration(*bytes) : LoadConfiguration(path);
     if (!loaded.outcome.done()) {
       Reporter().ReportError(loaded.fault, 0, "frmMain", "ReadProfile");
       f.dialogs.MsgBox("The configuration file \"" + path + "\" cannot be opened: " +
@@ -71,7 +76,7 @@ CommandOutcome LoadConfigurationFile(frmMain& f, const std::string& path) {
     // none is of the model its extension names. A model switch the user
     // refuses leaves everything as it was.
     const UnitModel* model = ModelOfVersionLine(content.versionLines[0]);
-    if (!model) model = ModelOfPath(path);
+    if (!model) model = named ? named : ModelOfPath(path);
     SelectModel(f, model);
     if (model && !f.ModelButton(model->type).value()) {
       outcome = CommandOutcome::Cancelled();
@@ -209,11 +214,31 @@ CommandOutcome frmMain::OpenFile(const std::string& path) {
   return scope.Finish(LoadFile(path));
 }
 
+CommandOutcome frmMain::OpenBytes(const std::string& bytes, const std::string& name,
+                                  const UnitModel& model) {
+  CommandScope scope;
+  const OpenScope open(*this);
+  if (!open.go) return CommandOutcome::Cancelled();
+  CommandOutcome outcome = CommandOutcome::Failed(FailureKind::Error, "the file was not opened");
+  Guard("frmMain", "MenuFileOpen_Click", [&] {
+    outcome = LoadConfigurationFile(*this, name, &bytes, &model);
+    if (!outcome.done()) return;
+    // The configuration has no file of its own: a following Save asks for one.
+    txtFileName.setText("");
+    if (UnitConnected && !WriteLocked) cmdPut.setEnabled(true);
+  });
+  return scope.Finish(outcome);
+}
+
 CommandOutcome frmMain::LoadFile(const std::string& path) {
   CommandOutcome outcome = CommandOutcome::Failed(FailureKind::Error, "the file was not opened");
   Guard("frmMain", "MenuFileOpen_Click", [&] {
     outcome = LoadConfigurationFile(*this, path);
     if (!outcome.done()) return;
+    // Temporary files that cut-off saves left beside the file go, whichever
+    // file of the folder they were saving.
+    std::string name, folder, extension;
+    if (BreakDown(path, name, folder, extension)) RemoveLeftOverSaves(folder);
     // After the load: a model switch clears the file name box, and the box
     // must name the file that a following Save writes to.
     RememberFile(*this, path);

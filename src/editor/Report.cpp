@@ -81,20 +81,31 @@ ReportSource SourceOf(frmMain& f) {
 
 }  // namespace
 
-bool frmMain::GenerateReport(const std::string& path) {
+std::string frmMain::ReportBytes() {
   ReportWriter report;
-  // A failure while composing ends the report; the lines so far are written.
+  // A failure while composing ends the report; the lines so far are kept.
   Guard("frmMain", "GenerateReport", [&] { ComposeReport(SourceOf(*this), report); });
+  return report.Bytes();
+}
+
+CommandOutcome frmMain::WriteReportFile(const std::string& path) {
+  const std::string bytes = ReportBytes();
   try {
-    report.Save(path);
-    return true;
+    ReplaceFile(path, bytes);
+    return CommandOutcome::Done();
   } catch (...) {
     ErrorInfo failure = CurrentError();
     Reporter().ReportError(failure, 0, "frmMain", "GenerateReport");
     dialogs.MsgBox(WriteFailureMessage("report file", path, failure.description), Buttons::OK,
                    Icon::Critical, kTitle);
-    return false;
+    // The system's reason goes up with the outcome: the command line has no
+    // box to show it in.
+    return CommandOutcome::Failed(FailureKind::FileUnwritable, failure.description);
   }
+}
+
+bool frmMain::GenerateReport(const std::string& path) {
+  return WriteReportFile(path).done();
 }
 
 void frmMain::MenuFileReport_Click() {
@@ -120,10 +131,9 @@ CommandOutcome frmMain::DoReport() {
         if (BreakDown(*chosen, name, folder, extension)) LastReportName = name;
       }))
     return scope.Finish(CommandOutcome::Failed(FailureKind::Error, "the report was not made"));
-  bool written = false;
-  handler.Step([&] { written = GenerateReport(*chosen); });
-  if (!written)
-    return scope.Finish(CommandOutcome::Failed(FailureKind::FileUnwritable, *chosen));
+  CommandOutcome written = CommandOutcome::Failed(FailureKind::Error, "the report was not made");
+  handler.Step([&] { written = WriteReportFile(*chosen); });
+  if (!written.done()) return scope.Finish(written);
   LastReportPath = *chosen;
   return scope.Finish(CommandOutcome::Done());
 }

@@ -6,6 +6,7 @@
 #include "codec/Tables.h"
 #include "editor/frmMain.h"
 #include "errors/ErrorReporter.h"
+#include "files/TextFile.h"
 
 namespace zu10 {
 
@@ -77,6 +78,9 @@ void frmMain::Form_Load() {
     LastPath = setting("Path", "");
     LastFileName = setting("FileName", "");
     MakerWebAddress = setting("MakerWebAddress", MakerWebAddress);
+    // Saves that were cut off in the folder of the last file leave their
+    // temporary files there; those of a file never saved again would stay.
+    if (!LastPath.empty()) RemoveLeftOverSaves(LastPath);
   }) && h.Step([&] {
     SSTab1.setTab(kTabInfo);
     for (int page : {2, 4, 8}) SSTab1.setTabVisible(page, false);

@@ -387,6 +387,11 @@ class frmMain : public Model {
   // Open without its dialog: a file named on the command line or chosen
   // from the recent files. It asks about unsaved changes as Open does.
   CommandOutcome OpenFile(const std::string& path);
+  // Opens the bytes of a configuration file already read (standard input)
+  // as Open opens a file called name, taking them as model when their own
+  // lines name no model; the window then names no file.
+  CommandOutcome OpenBytes(const std::string& bytes, const std::string& name,
+                           const UnitModel& model);
   // What the last file opened was warned about, by kind, in the order the
   // window tells it: the values it could not show as read (the box that
   // ShowUnread shows), then the values whose interpretation reported errors
@@ -401,6 +406,11 @@ class frmMain : public Model {
   // ---- Report
   void MenuFileReport_Click();
   bool GenerateReport(const std::string& path);  // true when the file was written
+  // Writes the report to path: done, or failed (FileUnwritable) with the
+  // system's reason after showing it.
+  CommandOutcome WriteReportFile(const std::string& path);
+  // The report's bytes as its file holds them, written nowhere.
+  std::string ReportBytes();
 
  private:
   // Open's question about unsaved changes, held until the file is in.

@@ -74,39 +74,40 @@ bool AllDigits(std::string_view s) {
   return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-// True when file is named like a temporary file of ours for the target "name".
-bool IsTempNameOf(const std::string& file, const std::string& name) {
-  const std::string start = "." + name + ".";
+// True when file is named like a temporary file of ours: ".NAME.PID.N.tmp"
+// for a target NAME that is not empty.
+bool IsTempName(const std::string& file) {
   const std::string_view end = kTempEnd;
-  if (file.size() <= start.size() + end.size() || file.compare(0, start.size(), start) != 0 ||
+  if (file.size() <= 1 + end.size() || file.front() != '.' ||
       file.compare(file.size() - end.size(), end.size(), end) != 0)
     return false;
-  std::string_view middle(file);
-  middle = middle.substr(start.size(), middle.size() - start.size() - end.size());
-  const size_t dot = middle.find('.');
-  return dot != std::string_view::npos && AllDigits(middle.substr(0, dot)) &&
-         AllDigits(middle.substr(dot + 1));
+  std::string_view rest(file);
+  rest = rest.substr(1, rest.size() - 1 - end.size());  // "NAME.PID.N"
+  const size_t lastDot = rest.rfind('.');
+  if (lastDot == std::string_view::npos || !AllDigits(rest.substr(lastDot + 1))) return false;
+  rest = rest.substr(0, lastDot);  // "NAME.PID"
+  const size_t pidDot = rest.rfind('.');
+  return pidDot != std::string_view::npos && pidDot > 0 && AllDigits(rest.substr(pidDot + 1));
 }
 
-// Removes the temporary files that interrupted saves of target left beside
-// it: only ordinary files named as ours and untouched for a minute, so that a
-// save under way in another program is never disturbed. Nothing here stops
-// the save that follows.
-void RemoveLeftOvers(const fs::path& target) {
-  const std::string name = Utf8Path(target.filename());
-  const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+}  // namespace
+
+void RemoveLeftOverSaves(const std::string& folderPath) {
+  const fs::path folder = folderPath.empty() ? fs::path(".") : NativePath(folderPath);
   std::error_code ec;
   const auto now = fs::file_time_type::clock::now();
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const fs::path& file = it->path();
     std::error_code fileEc;
-    if (!IsTempNameOf(Utf8Path(file.filename()), name) ||
+    if (!IsTempName(Utf8Path(file.filename())) ||
         !fs::is_regular_file(fs::symlink_status(file, fileEc)))
       continue;
     const auto modified = fs::last_write_time(file, fileEc);
     if (!fileEc && now - modified > kLeftOverAge) fs::remove(file, fileEc);
   }
 }
+
+namespace {
 
 // A new, unique file beside the target, named so that it is recognisable
 // (and hidden in listings); removed again unless Keep is called.
@@ -174,7 +175,7 @@ void ReplaceFile(const std::string& path, const std::string& bytes) {
   // Renaming would replace a read-only file too; refuse it as writing into it would.
   if (existed && !sys::Writable(Utf8Path(target))) Fail("the file is read-only");
 
-  RemoveLeftOvers(target);
+  RemoveLeftOverSaves(Utf8Path(target.parent_path()));
   TempFile tmp(target);
   auto check = [](int err, const char* what) {
     if (err) Fail(std::string(what) + " (" + sys::ErrorText(err) + ")");

@@ -25,10 +25,9 @@ bool PathExists(const std::string& path);
 // Creates or replaces the ordinary file at path with exactly these bytes. A
 // chain of links is followed and the file at its end replaced; a link that
 // leads to nothing, and anything that is not an ordinary file, is refused. An
-// existing file keeps its permissions. Temporary files that interrupted saves
-// of the same file left beside it (named ".NAME.PID.N.tmp", a minute old or
-// more) are removed first. Throws ZuError with a readable reason; the old
-// file is then unchanged.
+// existing file keeps its permissions. The left-over temporary files of the
+// file's folder are removed first (RemoveLeftOverSaves). Throws ZuError with a
+// readable reason; the old file is then unchanged.
 void ReplaceFile(const std::string& path, const std::string& bytes);
 
 // Where the files that ReplaceFile writes really go, when that is not the
@@ -40,6 +39,13 @@ void ReplaceFile(const std::string& path, const std::string& bytes);
 using FileDeliveryFunction = std::function<std::string(const std::string& path,
                                                        const std::string& bytes)>;
 FileDeliveryFunction& FileDelivery();
+
+// Removes the temporary files that interrupted saves left in a folder (empty:
+// the current one), whichever file they were saving: only ordinary files
+// named as this program names them (".NAME.PID.N.tmp") and untouched for a
+// minute, so that a save under way in another program is never disturbed.
+// Failures are ignored: nothing here stops the command that follows.
+void RemoveLeftOverSaves(const std::string& folder);
 
 // The text of the box that tells the user a file was not written.
 std::string WriteFailureMessage(const std::string& what, const std::string& path,

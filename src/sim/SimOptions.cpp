@@ -87,6 +87,8 @@ const std::vector<Key>& Keys() {
          o.config.faults.refusePacket = static_cast<int>(n);
          return true;
        }},
+      {"refuse-write", "answer the write command with 0x15: nothing is written", false,
+       [](SimOptions& o, const std::string&) { return o.config.faults.refuseWrite = true; }},
       {"no-probe-answer", "never answer the presence probe", false,
        [](SimOptions& o, const std::string&) { return o.config.faults.noProbeAnswer = true; }},
       {"no-version", "never answer the identification command", false,

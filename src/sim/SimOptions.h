@@ -2,8 +2,8 @@
 // after "sim:" in a link setting (comma-separated) or as options of the
 // pseudo-terminal server. Keys: model=LC5|VI10, layout=old|current, locked,
 // baud=N, packet-ms=MS, bad-check=main|store|persistent, stop-after=N,
-// refuse-packet=N, no-probe-answer, no-version, foreign-id, noise=HEX, babble,
-// state=PATH.
+// refuse-packet=N, refuse-write, no-probe-answer, no-version, foreign-id,
+// noise=HEX, babble, state=PATH.
 #pragma once
 
 #include <string>

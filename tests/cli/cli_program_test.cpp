@@ -5,8 +5,12 @@
 #endif
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <system_error>
 
 #include "CliHarness.h"
 #include "ProgramRunner.h"
@@ -92,6 +96,27 @@ TEST_F(CliProgram, FileNamesWithAccentsAndTheLogFolder) {
   EXPECT_TRUE(fs::is_regular_file(log));
 }
 
+// The simulated unit's refuse-write fault as a link names it: the unit refuses
+// the write command, so nothing was written (status 1), and it still holds
+// what it held before.
+TEST_F(CliProgram, SimulatedUnitThatRefusesTheWriteCommand) {
+  EnvironmentChanges unit = {{"ZU10_SIM_STATE", temp.Path("unit.state")}};
+  std::string a = temp.Path("a.VI10"), b = temp.Path("b.VI10");
+  ASSERT_EQ(Program({}, {"new", "-o", a}).status, 0);
+  ASSERT_EQ(Program({}, {"new", "-o", b}).status, 0);
+  ASSERT_EQ(Program({}, {"set", b, "txtSrvMsg=Site 7"}).status, 0);
+  ASSERT_EQ(Program(unit, {"--link", "sim", "write", a}).status, 0);
+  CliResult refused = Program(unit, {"--link", "sim:refuse-write", "write", b});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err,
+            "zu10: unit: simulated unit\nzu10: the unit on the link sim:refuse-write refused the "
+            "write command; nothing was written\n");
+  EXPECT_EQ(Program(unit, {"--link", "sim", "verify", a}).status, 0);
+  EXPECT_EQ(Program(unit, {"--link", "sim", "verify", b}).status, 3);
+  // Without the fault the same write goes through.
+  EXPECT_EQ(Program(unit, {"--link", "sim", "write", b}).status, 0);
+}
+
 #ifndef _WIN32  // through a POSIX shell, /dev/full and script(1)
 // Output that cannot be written is a failure with one message, whether
 // standard output is full or closed.
@@ -141,6 +166,57 @@ TEST_F(CliProgram, ProgressBarOnlyOnATerminal) {
   EXPECT_NE(plain.err.find("zu10: verifying 100%\n"), std::string::npos);
   CliResult quiet = Program({{"ZU10_LINK", "sim"}}, {"--quiet", "--progress=plain", "write", a});
   EXPECT_EQ(quiet.err.find('%'), std::string::npos) << quiet.err;
+}
+
+// A report that cannot be written on a full file system says why, in the
+// system's own words, and leaves nothing behind. The file system is a small
+// one of its own (a tmpfs in a mount namespace of the run's own, where user
+// namespaces are allowed), filled up; else the run may write no byte to any
+// file (a file size limit of 0), which the system refuses as a full disk.
+TEST_F(CliProgram, ReportOnAFullFileSystemSaysWhy) {
+  namespace fs = std::filesystem;
+  std::string a = temp.Path("a.VI10");
+  ASSERT_EQ(Program({}, {"new", "-o", a}).status, 0);
+  const std::string full = temp.Path("full"), report = temp.Path("full/r.txt");
+  fs::create_directories(full);
+  const std::string script = temp.Path("full.sh");
+  {
+    std::ofstream(script) << "mount -t tmpfs -o size=16k zu10full \"$1\" || exit 125\n"
+                             "cat /dev/zero >\"$1/fill\" 2>/dev/null\n"
+                             "folder=$1 listing=$2\nshift 2\n\"$@\"\nstatus=$?\n"
+                             "ls -A \"$folder\" >\"$listing\"\nexit $status\n";
+  }
+  const std::string listing = temp.Path("listing");
+  const std::string zu10 = "env -u ZU10_LINK HOME='" + temp.Path("home") +
+                           "' '" ZU10_PROGRAM "' report '" + a + "' -o '" + report + "'";
+  // Runs a command line; answers its exit status and what it printed.
+  auto run = [](const std::string& line, std::string& said) {
+    said.clear();
+    FILE* pipe = ::popen((line + " 2>&1").c_str(), "r");
+    if (!pipe) return -1;
+    char buffer[512];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) said.append(buffer, n);
+    const int raw = ::pclose(pipe);
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  };
+  std::string said;
+  int status =
+      run("unshare -Urm sh '" + script + "' '" + full + "' '" + listing + "' " + zu10, said);
+  int reason = ENOSPC;
+  if (status == 125 || status == 127 || said.find("unshare") != std::string::npos) {
+    // No mount namespace here: no file may grow at all.
+    reason = EFBIG;
+    status = run("sh -c 'ulimit -f 0 && trap \"\" XFSZ && exec \"$0\" \"$@\"' " + zu10, said);
+  }
+  EXPECT_EQ(status, 1) << said;
+  EXPECT_EQ(said, "zu10: " + report + ": writing failed (" +
+                      std::generic_category().message(reason) + ")\n");
+  // Neither the report nor a temporary file of it stays in the folder.
+  if (reason == ENOSPC) {
+    EXPECT_EQ(ReadWholeFile(listing), "fill\n");
+  } else {
+    for (const auto& entry : fs::directory_iterator(full)) ADD_FAILURE() << entry.path();
+  }
 }
 
 #endif

@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <sstream>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -304,6 +307,76 @@ TEST_F(CliUnitWords, WriteFromStandardInputLeavesNothingOnDisk) {
   SetEnvironment("TMPDIR", before ? saved.c_str() : nullptr);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(watched->entries, 0);
+}
+
+// Standard output that counts the entries of a folder when the command first
+// writes to it: what the run holds on disk while it is under way.
+class WatchingOutput : public std::stringbuf {
+ public:
+  explicit WatchingOutput(std::filesystem::path folder) : folder_(std::move(folder)) {}
+  int entries = -1;
+
+ protected:
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    Look();
+    return std::stringbuf::xsputn(s, n);
+  }
+  int_type overflow(int_type c) override {
+    Look();
+    return std::stringbuf::overflow(c);
+  }
+
+ private:
+  void Look() {
+    if (entries < 0)
+      entries = static_cast<int>(std::distance(std::filesystem::directory_iterator(folder_), {}));
+  }
+  std::filesystem::path folder_;
+};
+
+// The file commands read standard input, and make a report for standard
+// output, in memory: while they run nothing of either is on disk, so a run
+// that is killed leaves nothing behind.
+TEST_F(CliUnitWords, FileCommandsOnStandardInputLeaveNothingOnDisk) {
+  const std::string file = Config("site.VI10");
+  const std::string other = Config("other.VI10", [](frmMain& f) { f.txtSrvMsg.setText("Site 7"); });
+  const std::filesystem::path folder = temp.dir() / "tmp";
+  std::filesystem::create_directories(folder);
+  // The temporary folder as each system finds it.
+  const std::vector<const char*> names = {"TMPDIR", "TMP", "TEMP"};
+  std::vector<std::optional<std::string>> saved;
+  for (const char* name : names) {
+    const char* value = std::getenv(name);
+    saved.push_back(value ? std::optional<std::string>(value) : std::nullopt);
+    SetEnvironment(name, folder.string().c_str());
+  }
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    const char* shows;  // a piece of what standard output shows
+  } cases[] = {
+      {{"show", "-"}, 0, "txtSrvMsg = "},
+      {{"show", "--json", "-"}, 0, "\"txtSrvMsg\""},
+      {{"report", "-"}, 0, "Configuration File:"},
+      {{"report", "-", "-o", "-"}, 0, "Configuration File:"},
+      {{"report", other}, 0, "Site 7"},
+      {{"diff", other, "-"}, 1, "-txtSrvMsg = Site 7"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.front() + " " + c.args.back());
+    std::istringstream in(ReadWholeFile(file));
+    WatchingOutput watched(folder);
+    std::ostream out(&watched);
+    std::ostringstream err;
+    cli::Environment env{
+        out, err, clock, [](const std::string& spec) { return MakeDevice(spec); }, "none", "", &in};
+    EXPECT_EQ(cli::Run(c.args, env), c.status) << err.str();
+    EXPECT_EQ(watched.entries, 0);
+    EXPECT_NE(watched.str().find(c.shows), std::string::npos) << watched.str();
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+  }
+  for (size_t i = 0; i < names.size(); ++i)
+    SetEnvironment(names[i], saved[i] ? saved[i]->c_str() : nullptr);
 }
 
 // The window's Open takes no configuration file larger than zu10 takes.

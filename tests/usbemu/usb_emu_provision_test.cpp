@@ -1,7 +1,8 @@
 // zu10 provision over a bench of emulated FT232R chips reached through
 // libftdi1 and the stand-in libusb: units plugged in later, held, locked, of
 // the other model, missing from the values table and unplugged during the
-// write, each served on its own chip; and a run killed during its writes.
+// write, each served on its own chip; a run killed during its writes; and
+// units reached through the stand-in D2XX library, served side by side.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -226,6 +227,50 @@ TEST_F(UsbEmuProvision, KilledDuringWritesLeavesAReadableRecord) {
   EXPECT_EQ(WEXITSTATUS(raw), 0);
   EXPECT_EQ(ReadWholeFile(temp.Path("history.err")), "");
   EXPECT_EQ(Json::parse(ReadWholeFile(temp.Path("history"))).size(), RecordLines(record));
+}
+
+// Units reached through the D2XX library are served side by side: while a
+// read waits for one unit, the calls for the other go on. The library's own
+// trace gives the order of its calls; each unit has a write for the other
+// made while one of its own reads waited.
+TEST_F(UsbEmuProvision, UnitsOverD2xxAreServedInParallel) {
+  const std::string templ = NewFile("site.VI10");
+  const std::string record = temp.Path("record.jsonl"), trace = temp.Path("d2xx.trace");
+  fs::create_directories(temp.Path("empty"));
+  const std::string environment =
+      "env -u ZU10_LINK -u ZU10_SIM_STATE -u ZU10_USB_EMU_UNPLUG_AFTER -u ZU10_USB_EMU_LOCKS "
+      "-u LD_PRELOAD HOME='" +
+      temp.Path("home") + "' ZU10_TTY_ROOT='" + temp.Path("empty") +
+      "' ZU10_USB_EMU='serial=D1;serial=D2' ZU10_D2XX_LIBRARY='" ZU10_D2XX_STANDIN
+      "' ZU10_D2XX_TRACE='" +
+      trace + "' ZU10_LINK=d2xx ";
+  const pid_t pid = Start(environment, "provision --record '" + record + "' --backups '" +
+                                           temp.Path("backups") + "' '" + templ + "'");
+  EXPECT_EQ(Wait(pid), 0) << ReadWholeFile(temp.Path("stdout"))
+                          << ReadWholeFile(temp.Path("stderr"));
+  std::istringstream entries(ReadWholeFile(record));
+  size_t done = 0;
+  for (std::string line; std::getline(entries, line);)
+    done += Json::parse(line)["outcome"] == "done" ? 1 : 0;
+  EXPECT_EQ(done, 2u) << ReadWholeFile(record);
+
+  std::map<std::string, bool> reading;     // a read of the unit is under way
+  std::map<std::string, bool> overlapped;  // the other unit was written to meanwhile
+  std::map<std::string, size_t> writes;
+  std::istringstream calls(ReadWholeFile(trace));
+  for (std::string serial, call; calls >> serial >> call;) {
+    if (call == "read") reading[serial] = true;
+    if (call == "read-end") reading[serial] = false;
+    if (call != "write") continue;
+    ++writes[serial];
+    for (const auto& [other, waiting] : reading)
+      if (other != serial && waiting) overlapped[other] = true;
+  }
+  // Both units were written to through the library, each while the other waited.
+  EXPECT_GT(writes["D1"], 0u);
+  EXPECT_GT(writes["D2"], 0u);
+  EXPECT_TRUE(overlapped["D1"]);
+  EXPECT_TRUE(overlapped["D2"]);
 }
 
 }  // namespace

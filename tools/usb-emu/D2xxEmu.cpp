@@ -6,10 +6,14 @@
 // close. The driver side polls the chip's bulk-in endpoint as the vendor's
 // driver does and keeps what came in a queue of its own.
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <mutex>
+#include <thread>
 
 #include "EmuChip.h"
 
@@ -58,6 +62,37 @@ void Poll(Handle& h, uint64_t maxWaitUs) {
   for (size_t at = 0; at < n; at += zu10::usbemu::kPacketSize) {
     const size_t end = std::min(n, at + zu10::usbemu::kPacketSize);
     for (size_t i = at + 2; i < end; ++i) h.queue.push_back(packets[i]);
+  }
+}
+
+// One poll of the chip's bulk-in endpoint as Poll makes it, but with the
+// library's lock let go while the chip has nothing to answer yet, so that the
+// calls for other chips go on meanwhile. The chip's own state is only looked
+// at under the lock.
+void AwaitPoll(Handle& h, std::unique_lock<std::recursive_mutex>& lock, uint64_t maxWaitUs) {
+  const uint64_t since = zu10::usbemu::NowUs();
+  for (;;) {
+    const uint64_t now = zu10::usbemu::NowUs();
+    if (now - since >= maxWaitUs || !h.chip->plugged() || h.chip->InReady(since, now)) break;
+    lock.unlock();
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+    lock.lock();
+  }
+  Poll(h, 0);
+}
+
+// When ZU10_D2XX_TRACE names a file, the reads and writes of the library go
+// there, one line each in the order they happen: "SERIAL read" when a read
+// begins, "SERIAL read-end" when it ends, "SERIAL write". A test tells from
+// it which calls for one chip ran while a read for another waited.
+void Trace(const Handle& h, const char* what) {
+  static const char* const path = std::getenv("ZU10_D2XX_TRACE");
+  if (!path || !*path) return;
+  static std::mutex lock;
+  std::lock_guard<std::mutex> guard(lock);
+  if (FILE* f = std::fopen(path, "a")) {
+    std::fprintf(f, "%s %s\n", h.chip->options().serial.c_str(), what);
+    std::fclose(f);
   }
 }
 
@@ -297,6 +332,7 @@ EXPORT FT_STATUS FT_Write(FT_HANDLE handle, void* buffer, DWORD count, DWORD* wr
   if (!h) return FT_INVALID_HANDLE;
   if (!buffer && count) return FT_INVALID_PARAMETER;
   if (!h->chip->plugged()) return FT_IO_ERROR;
+  Trace(*h, "write");
   const size_t allowed = std::min<size_t>(count, Bench::Current().Allowance());
   h->chip->Write(static_cast<const uint8_t*>(buffer), allowed);
   if (written) *written = static_cast<DWORD>(allowed);
@@ -304,13 +340,23 @@ EXPORT FT_STATUS FT_Write(FT_HANDLE handle, void* buffer, DWORD count, DWORD* wr
 }
 
 // Waits until count bytes came or the read time-out ran out; a time-out is
-// not an error: the count read tells it.
+// not an error: the count read tells it. The library's lock is let go while
+// the read waits, as the vendor's library serves each unit on its own: a
+// read waiting for one unit never holds up the calls for another.
 EXPORT FT_STATUS FT_Read(FT_HANDLE handle, void* buffer, DWORD count, DWORD* read) {
-  Guard guard(Bench::Lock());
+  std::unique_lock<std::recursive_mutex> guard(Bench::Lock());
   Handle* h = Valid(handle);
   if (read) *read = 0;
   if (!h) return FT_INVALID_HANDLE;
   if (!buffer && count) return FT_INVALID_PARAMETER;
+  // The read's end is traced before the lock is let go.
+  struct Traced {
+    Handle& h;
+    explicit Traced(Handle& handle) : h(handle) { Trace(h, "read"); }
+    ~Traced() { Trace(h, "read-end"); }
+    Traced(const Traced&) = delete;
+    Traced& operator=(const Traced&) = delete;
+  } traced(*h);
   auto* out = static_cast<uint8_t*>(buffer);
   const uint64_t start = zu10::usbemu::NowUs();
   const uint64_t deadline = start + uint64_t{h->readTimeoutMs} * 1000;
@@ -326,7 +372,7 @@ EXPORT FT_STATUS FT_Read(FT_HANDLE handle, void* buffer, DWORD count, DWORD* rea
     const uint64_t now = zu10::usbemu::NowUs();
     if (h->readTimeoutMs != 0 && now >= deadline) return FT_OK;
     const uint64_t wait = h->readTimeoutMs == 0 ? 1000000 : deadline - now;
-    Poll(*h, wait);
+    AwaitPoll(*h, guard, wait);
   }
 }
 
