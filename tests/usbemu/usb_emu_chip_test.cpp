@@ -81,6 +81,11 @@ TEST(UsbEmuChip, ParsesTheChipsOfTheEnvironment) {
   EXPECT_TRUE(ParseChips("", chips, error));
   EXPECT_TRUE(chips.empty());
   EXPECT_FALSE(ParseChips("serial=A1,frobnicate", chips, error));
+  ASSERT_TRUE(ParseChips("serial=A1,pause-in=600:150", chips, error)) << error;
+  EXPECT_EQ(chips[0].pauseInBytes, 600);
+  EXPECT_EQ(chips[0].pauseInMs, 150u);
+  for (const char* bad : {"pause-in=600", "pause-in=x:150", "pause-in=600:", "pause-in=-1:5"})
+    EXPECT_FALSE(ParseChips(std::string("serial=A1,") + bad, chips, error)) << bad;
 }
 
 // Only 115200 baud 8N1 without flow control reaches the unit; on any other

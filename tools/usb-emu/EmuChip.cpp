@@ -209,6 +209,16 @@ bool ParseChip(const std::string& text, ChipOptions& chip, std::string& error) {
         return false;
       }
       chip.pauseByte = static_cast<int>(byte);
+    } else if (key == "pause-in" && value.find(':') != std::string::npos) {
+      const size_t colon = value.find(':');
+      auto b = std::from_chars(value.data(), value.data() + colon, chip.pauseInBytes);
+      auto m =
+          std::from_chars(value.data() + colon + 1, value.data() + value.size(), chip.pauseInMs);
+      if (b.ec != std::errc() || b.ptr != value.data() + colon || chip.pauseInBytes < 0 ||
+          m.ec != std::errc() || m.ptr != value.data() + value.size()) {
+        error = "bad chip option: " + item;
+        return false;
+      }
     } else if (key == "kernel-driver" && !value.empty()) {
       chip.driverPath = value;
     } else if ((key == "plug-after" || key == "unplug-after" || key == "unplug-after-bytes") &&
@@ -473,6 +483,7 @@ size_t Chip::Answer(uint8_t* out, size_t length, uint64_t atUs) {
   } while (filled + 2 < length && filled % kPacketSize == 0 && !rx_.empty() && moved < allowance);
   bench_.Moved(moved);
   movedBytes_ += static_cast<long>(moved);
+  inBytes_ += static_cast<long>(moved);
   if (options_.unplugAfterBytes >= 0 && movedBytes_ >= options_.unplugAfterBytes) Unplug();
   return filled;
 }
@@ -484,6 +495,12 @@ std::optional<uint64_t> Chip::AnswerTime(uint64_t sinceUs, uint64_t nowUs) {
     if (InReady(sinceUs, t)) return t;
     if (t >= nowUs) return std::nullopt;
   }
+}
+
+bool Chip::TakePauseIn() {
+  if (pausedIn_ || options_.pauseInBytes < 0 || inBytes_ < options_.pauseInBytes) return false;
+  pausedIn_ = true;
+  return true;
 }
 
 bool Chip::InReady(uint64_t sinceUs, uint64_t nowUs) {
