@@ -317,6 +317,21 @@ for link in ftdi tty:auto; do
   echo "zu10guest: $n: $(tail -1 /tmp/chip0.err)"
 done
 dmesg | grep -i overrun | sed 's/^/zu10guest: kernel: /'
+# A chip that loses a byte of the answer (as a full buffer does) and says so
+# in its status bytes: the read fails, and says that the chip lost bytes
+# instead of sending the user to the cables. The byte lost is 0xCA, the
+# 441st of the answer to "#" (the first longer than 440 bytes): the kernel's
+# driver puts a 0 in the place of what its chip lost, which a lost 0 would
+# pass unseen.
+for link in tty:auto ftdi; do
+  n=overrun-$link; skip $n && continue
+  plug 0 serial=A1,lose-byte=441 || exit 1
+  s=$(up); rm -f /tmp/o.VI10; run --link $link read -o /tmp/o.VI10
+  want $n $s '[ $rc = 1 ] && [ ! -e /tmp/o.VI10 ] && echo "$err" | grep -q "lost bytes that this computer did not take in time"' \
+    "rc=$rc $(echo $err | tail -c 140)"
+  unplug 0 A1
+  echo "zu10guest: $n: $(tail -1 /tmp/chip0.err)"
+done
 # Reads and verifies while a busy loop shares the processor, with the
 # chip's 256 bytes. A new chip holds the unit's memories as the direct read
 # found them.

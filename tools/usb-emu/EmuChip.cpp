@@ -221,11 +221,13 @@ bool ParseChip(const std::string& text, ChipOptions& chip, std::string& error) {
       }
     } else if (key == "kernel-driver" && !value.empty()) {
       chip.driverPath = value;
-    } else if ((key == "plug-after" || key == "unplug-after" || key == "unplug-after-bytes") &&
+    } else if ((key == "plug-after" || key == "unplug-after" || key == "unplug-after-bytes" ||
+                key == "lose-byte") &&
                eq != std::string::npos) {
-      long& target = key == "plug-after"     ? chip.plugAfterMs
-                     : key == "unplug-after" ? chip.unplugAfterMs
-                                             : chip.unplugAfterBytes;
+      long& target = key == "plug-after"           ? chip.plugAfterMs
+                     : key == "unplug-after"       ? chip.unplugAfterMs
+                     : key == "unplug-after-bytes" ? chip.unplugAfterBytes
+                                                   : chip.loseByte;
       auto r = std::from_chars(value.data(), value.data() + value.size(), target);
       if (r.ec != std::errc() || r.ptr != value.data() + value.size() || target < 0) {
         error = "bad chip option: " + item;
@@ -412,6 +414,7 @@ int Chip::Control(uint8_t requestType, uint8_t request, uint16_t value, uint16_t
 
 void Chip::Write(const uint8_t* data, size_t count) {
   const uint64_t now = NowUs();
+  if (count > 0) lineBytes_ = 0;
   for (size_t i = 0; i < count; ++i) {
     txFreeUs_ = std::max(txFreeUs_, now) + ByteUs();
     if (UnitUnderstands(line_))
@@ -434,9 +437,11 @@ void Chip::Pump(uint64_t nowUs) {
       continue;
     }
     // A chip whose buffer is full loses what comes (no flow control).
-    if (options_.rxBuffer == 0 || rx_.size() < options_.rxBuffer) {
+    const bool lose = !lost_ && ++lineBytes_ == options_.loseByte;
+    if (!lose && (options_.rxBuffer == 0 || rx_.size() < options_.rxBuffer)) {
       rx_.push_back(*next);
     } else {
+      lost_ = lost_ || lose;
       ++overrun_;
       overrunFlag_ = true;
     }
