@@ -300,8 +300,13 @@ fi
 # The program held (SIGSTOP) for 150 ms in every 250 ms while it reads, as a
 # busy computer holds it, the chip holding 256 bytes as a real FT232R does
 # (22 ms of the unit's answer): only what keeps the chip drained meanwhile
-# keeps every byte (the requests that the ftdi link leaves waiting at the
-# host, the kernel's serial driver). Each on a chip of its own, whose count
+# keeps every byte. On ftdi these are the requests that the link leaves
+# waiting at the host, which the chip fills whatever the guest does. On
+# tty:auto the kernel's serial driver goes on reading while the program is
+# held, but with two requests waiting: when a busy host holds the whole
+# guest for more than about 30 ms (the chip keeps the host's clock), the
+# chip loses bytes, which the read must then name as the chip's loss, never
+# as the unit's or the cables' fault. Each on a chip of its own, whose count
 # of lost bytes and bulk-in answers follows the case.
 for link in ftdi tty:auto; do
   n=paused-$link; skip $n && continue
@@ -312,7 +317,10 @@ for link in ftdi tty:auto; do
     sleep 0.1; kill -STOP $reader 2> /dev/null; sleep 0.15; kill -CONT $reader 2> /dev/null
   done
   wait $reader; rc=$?
-  want $n $s '[ $rc = 0 ] && cmp -s /tmp/p.VI10 /tmp/direct.VI10' "rc=$rc $(tail -c 160 /tmp/p.err)"
+  whole='[ $rc = 0 ] && cmp -s /tmp/p.VI10 /tmp/direct.VI10'
+  told='[ $rc = 1 ] && [ ! -e /tmp/p.VI10 ] && grep -q "lost bytes that this computer did not take in time" /tmp/p.err'
+  if [ $link = ftdi ]; then want $n $s "$whole" "rc=$rc $(tail -c 160 /tmp/p.err)"
+  else want $n $s "{ $whole; } || { $told; }" "rc=$rc $(tail -c 160 /tmp/p.err)"; fi
   unplug 0 A1
   echo "zu10guest: $n: $(tail -1 /tmp/chip0.err)"
 done
