@@ -135,9 +135,12 @@ run() {  # run [as-user] ARGS...: zu10 with ARGS; sets rc, out (stdout), err (st
 }
 first() { echo "$out" | head -1; }
 
-# The chip on vhci-hcd's port PORT: plug PORT [--unplug-after N] CHIP;
-# waits until the kernel gave it its serial port.
+# The chip on vhci-hcd's port PORT: plug [--usb] PORT [--unplug-after N] CHIP;
+# waits until the kernel gave it its serial port, or with --usb only until
+# the USB device is there (a program may claim it at once and detach the
+# serial driver).
 plug() {
+  onlyUsb=""; [ "$1" = --usb ] && { onlyUsb=1; shift; }
   port=$1; shift
   i=0
   while [ "$(awk -v p=$port '$1=="hs" && $2+0==p {print $3+0}' /sys/devices/platform/vhci_hcd.0/status)" != 4 ] &&
@@ -148,6 +151,11 @@ plug() {
   serial=$(echo "$*" | sed -n 's/.*serial=\([^,]*\).*/\1/p')
   i=0
   while [ $i -lt 150 ]; do
+    if [ -n "$onlyUsb" ]; then
+      for d in /sys/bus/usb/devices/*/serial; do
+        [ "$(cat "$d" 2> /dev/null)" = "$serial" ] && return 0
+      done
+    fi
     for t in /sys/class/tty/ttyUSB*; do
       [ -e "$t" ] || continue
       s=$(cat "$t/device/../../serial" 2> /dev/null)
@@ -257,23 +265,85 @@ for link in tty:auto ftdi; do
 done
 unplug 0 A1
 
-# Reads and verifies while a busy loop shares the processor, the chip
-# holding 256 bytes as a real FT232R does. A new chip holds the unit's
-# memories as the direct read found them.
-plug 0 serial=A1,rx-buffer=256 || exit 1
+# zu10 provision --watch while chips are plugged in and unplugged for real
+# (the kernel and libusb see each come and go): two units come after it
+# started and are served, a third is unplugged during its write; the record
+# holds one line for each, with its outcome.
+n=provision-watch-ftdi; if ! skip $n; then s=$(up)
+  rm -rf /tmp/rec.jsonl /tmp/backups
+  zu10 --link ftdi provision --watch --record /tmp/rec.jsonl --backups /tmp/backups /tmp/new.VI10 \
+    > /tmp/prov.out 2> /tmp/prov.err & prov=$!
+  sleep 1
+  plug --usb 2 serial=C3 || exit 1
+  echo "zu10guest: provision: C3 plugged after $(echo "$s $(up)" | awk '{printf "%.1f", $2-$1}') s"
+  sleep 1
+  plug --usb 3 serial=D4 || exit 1
+  # Identification, the read and part of the write: cut in the write.
+  plug --usb 4 --unplug-after 7000 serial=E5 || exit 1
+  echo "zu10guest: provision: D4 and E5 plugged after $(echo "$s $(up)" | awk '{printf "%.1f", $2-$1}') s"
+  i=0
+  while [ "$(cat /tmp/rec.jsonl 2> /dev/null | wc -l)" -lt 3 ] && [ $i -lt 1200 ] &&
+    kill -0 $prov 2> /dev/null; do sleep 0.1; i=$((i+1)); done
+  echo "zu10guest: provision: recorded after $(echo "$s $(up)" | awk '{printf "%.1f", $2-$1}') s"
+  kill -INT $prov 2> /dev/null; wait $prov; prc=$?
+  echo "zu10guest: provision: ended after $(echo "$s $(up)" | awk '{printf "%.1f", $2-$1}') s"
+  outcome() { grep "\"serial\":\"$1\"" /tmp/rec.jsonl | sed -n 's/.*"outcome":"\([a-z_]*\)".*/\1/p' | tr '\n' ' '; }
+  got="C3=$(outcome C3)D4=$(outcome D4)E5=$(outcome E5)"
+  want $n $s '[ $prc = 5 ] && [ "$got" = "C3=done D4=done E5=partly_written " ] &&
+    [ $(wc -l < /tmp/rec.jsonl) = 3 ] && [ $(ls /tmp/backups | wc -l) = 3 ]' \
+    "rc=$prc $got backups=$(ls /tmp/backups 2> /dev/null | wc -l) $(tail -1 /tmp/prov.err)"
+  sed -n 's/.*"serial":"\([^"]*\)".*"outcome":"\([a-z_]*\)","seconds":\([0-9.]*\).*/zu10guest: record: \1 \2 \3 s/p' \
+    /tmp/rec.jsonl
+  unplug 2 C3; unplug 3 D4; unplug 4 E5
+fi
+
 # The program held (SIGSTOP) for 150 ms in every 250 ms while it reads, as a
-# busy computer holds it: the chip's 256 bytes last 22 ms, so only the
-# requests that the ftdi link leaves waiting at the host keep every byte.
-for link in ftdi; do
+# busy computer holds it, the chip holding 256 bytes as a real FT232R does
+# (22 ms of the unit's answer): only what keeps the chip drained meanwhile
+# keeps every byte. On ftdi these are the requests that the link leaves
+# waiting at the host, which the chip fills whatever the guest does. On
+# tty:auto the kernel's serial driver goes on reading while the program is
+# held, but with two requests waiting: when a busy host holds the whole
+# guest for more than about 30 ms (the chip keeps the host's clock), the
+# chip loses bytes, which the read must then name as the chip's loss, never
+# as the unit's or the cables' fault. Each on a chip of its own, whose count
+# of lost bytes and bulk-in answers follows the case.
+for link in ftdi tty:auto; do
   n=paused-$link; skip $n && continue
+  plug 0 serial=A1,rx-buffer=256 || exit 1
   s=$(up); rm -f /tmp/p.VI10
   zu10 --link $link read -o /tmp/p.VI10 > /dev/null 2> /tmp/p.err & reader=$!
   while kill -0 $reader 2> /dev/null; do
     sleep 0.1; kill -STOP $reader 2> /dev/null; sleep 0.15; kill -CONT $reader 2> /dev/null
   done
   wait $reader; rc=$?
-  want $n $s '[ $rc = 0 ] && cmp -s /tmp/p.VI10 /tmp/direct.VI10' "rc=$rc $(tail -c 160 /tmp/p.err)"
+  whole='[ $rc = 0 ] && cmp -s /tmp/p.VI10 /tmp/direct.VI10'
+  told='[ $rc = 1 ] && [ ! -e /tmp/p.VI10 ] && grep -q "lost bytes that this computer did not take in time" /tmp/p.err'
+  if [ $link = ftdi ]; then want $n $s "$whole" "rc=$rc $(tail -c 160 /tmp/p.err)"
+  else want $n $s "{ $whole; } || { $told; }" "rc=$rc $(tail -c 160 /tmp/p.err)"; fi
+  unplug 0 A1
+  echo "zu10guest: $n: $(tail -1 /tmp/chip0.err)"
 done
+dmesg | grep -i overrun | sed 's/^/zu10guest: kernel: /'
+# A chip that loses a byte of the answer (as a full buffer does) and says so
+# in its status bytes: the read fails, and says that the chip lost bytes
+# instead of sending the user to the cables. The byte lost is 0xCA, the
+# 441st of the answer to "#" (the first longer than 440 bytes): the kernel's
+# driver puts a 0 in the place of what its chip lost, which a lost 0 would
+# pass unseen.
+for link in tty:auto ftdi; do
+  n=overrun-$link; skip $n && continue
+  plug 0 serial=A1,lose-byte=441 || exit 1
+  s=$(up); rm -f /tmp/o.VI10; run --link $link read -o /tmp/o.VI10
+  want $n $s '[ $rc = 1 ] && [ ! -e /tmp/o.VI10 ] && echo "$err" | grep -q "lost bytes that this computer did not take in time"' \
+    "rc=$rc $(echo $err | tail -c 140)"
+  unplug 0 A1
+  echo "zu10guest: $n: $(tail -1 /tmp/chip0.err)"
+done
+# Reads and verifies while a busy loop shares the processor, with the
+# chip's 256 bytes. A new chip holds the unit's memories as the direct read
+# found them.
+plug 0 serial=A1,rx-buffer=256 || exit 1
 for link in ftdi tty:auto; do
   n=loaded-$link; { skip $n || [ "$LOAD" = 0 ]; } && continue
   s=$(up); sh -c 'while :; do :; done' & busy=$!

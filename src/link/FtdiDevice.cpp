@@ -44,12 +44,23 @@ void ForEachChip(ftdi_context* ctx, F&& visit) {
 // always has requests waiting at the host controller, which takes the
 // chip's packets into them whether or not this program is running at the
 // time; a thread of ours only hands the filled requests over and submits
-// them again. Each request ends at the chip's next packet, one per latency
-// timer (2 ms) at the least, so the requests waiting cover a pause of the
-// program of kQueued times that, beside the chip's own buffer.
+// them again. Each request ends at the chip's next packet: a whole one, or
+// what the chip holds when its latency timer runs out. So the requests
+// waiting cover kQueued whole packets of an answer, and a pause of the
+// program of kQueued latency timers where the unit sends nothing.
 constexpr int kQueued = 128;
 constexpr int kRequestBytes = 512;
-constexpr int kLookMs = 4;              // how often the thread looks for ended requests
+constexpr int kLookMs = 4;  // how often the thread looks for ended requests
+// While the program waits for an answer the chip sends what it holds after
+// 2 ms (otherwise it holds a lone acknowledgement for 16 ms). While nothing
+// is awaited (the program is sending) its timer is 16 ms: every answer, even
+// one of the two status bytes alone, costs the host a round trip of a
+// request, and at 2 ms these took the processor from the program's own
+// transfers (on a slow machine a write took three times as long); and an
+// answer that comes while the program is held fills each waiting request
+// with a whole packet instead of 2 ms' worth.
+constexpr unsigned char kAnswerLatencyMs = 2;
+constexpr unsigned char kIdleLatencyMs = 16;
 constexpr uint8_t kLineOverrun = 0x02;  // second status byte of a packet: the chip lost bytes
 
 class FtdiDevice : public FtDevice {
@@ -78,8 +89,8 @@ class FtdiDevice : public FtDevice {
       return FT_DEVICE_NOT_FOUND;
     }
     ctx_ = ctx;
-    // The chip otherwise holds a lone acknowledgement for 16 ms before sending it.
-    ftdi_set_latency_timer(ctx_, 2);
+    latencyMs_ = 0;
+    SetLatency(kIdleLatencyMs);
     // The chip's input is emptied here, once at open, as every backend does:
     // whatever it held from before this open is not an answer. It is never
     // emptied before a command; an answer is whatever arrives next.
@@ -128,6 +139,7 @@ class FtdiDevice : public FtDevice {
   FT_STATUS Write(const void* buffer, uint32_t count, uint32_t* written) override {
     if (written) *written = 0;
     if (!ctx_) return FT_INVALID_HANDLE;
+    SetLatency(kIdleLatencyMs);
     int n =
         ftdi_write_data(ctx_, static_cast<const unsigned char*>(buffer), static_cast<int>(count));
     if (n < 0) return FT_IO_ERROR;
@@ -142,6 +154,7 @@ class FtdiDevice : public FtDevice {
   FT_STATUS Read(void* buffer, uint32_t count, uint32_t* read) override {
     if (read) *read = 0;
     if (!ctx_) return FT_INVALID_HANDLE;
+    SetLatency(kAnswerLatencyMs);
     const uint64_t deadline = SteadyNowMs() + readTimeoutMs_;
     for (;;) {
       {
@@ -178,6 +191,15 @@ class FtdiDevice : public FtDevice {
   uint64_t NowMs() override { return SteadyNowMs(); }
 
  private:
+  // The chip's latency timer, set only when it changes. A chip that does not
+  // take it keeps what it had, which only delays its answers; it is not
+  // asked again until the other value is wanted.
+  void SetLatency(unsigned char ms) {
+    if (latencyMs_ == ms) return;
+    ftdi_set_latency_timer(ctx_, ms);
+    latencyMs_ = ms;
+  }
+
   // Submits the waiting requests and starts the thread that handles their
   // ends; false when not one request could be submitted.
   bool StartReading() {
@@ -263,6 +285,7 @@ class FtdiDevice : public FtDevice {
   std::string serial_;
   ftdi_context* ctx_ = nullptr;
   uint32_t readTimeoutMs_ = 0;
+  unsigned char latencyMs_ = 0;  // the chip's latency timer as last set
   int packetSize_ = 64;
   std::vector<std::vector<unsigned char>> buffers_;
   std::vector<libusb_transfer*> requests_;

@@ -3,7 +3,11 @@
 #ifndef _WIN32
 #include <fcntl.h>
 #include <grp.h>
+#ifdef __linux__
+#include <linux/serial.h>
+#endif
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -136,6 +140,7 @@ class TtyDevice : public FtDevice {
     // never emptied before a command; an answer is whatever arrives next.
     ::tcflush(fd, TCIOFLUSH);
     fd_ = fd;
+    overruns_ = Overruns();
     return FT_OK;
   }
 
@@ -241,7 +246,28 @@ class TtyDevice : public FtDevice {
 
   uint64_t NowMs() override { return SteadyNowMs(); }
 
+  // The serial driver counts the overruns that its chip reported (an FTDI
+  // chip's status bytes say when its buffer lost bytes) and those of its own
+  // buffer: a count that grew since the last look means bytes were lost on
+  // the way to this program. A port that keeps no count (a pseudo-terminal)
+  // never reports one.
+  bool TakeOverrun() override {
+    const long now = Overruns();
+    const bool grew = now >= 0 && overruns_ >= 0 && now > overruns_;
+    if (now >= 0) overruns_ = now;
+    return grew;
+  }
+
  private:
+  long Overruns() const {
+#ifdef __linux__
+    serial_icounter_struct count{};
+    if (fd_ >= 0 && ::ioctl(fd_, TIOCGICOUNT, &count) == 0)
+      return static_cast<long>(count.overrun) + count.buf_overrun;
+#endif
+    return -1;
+  }
+
   template <class F>
   FT_STATUS Modify(F&& change) {
     if (fd_ < 0) return FT_INVALID_HANDLE;
@@ -255,6 +281,7 @@ class TtyDevice : public FtDevice {
   std::string serial_;  // with "auto": only the port of this chip
   int fd_ = -1;
   uint32_t readTimeoutMs_ = 0;
+  long overruns_ = -1;  // the driver's count of overruns when last looked at
 };
 }  // namespace
 
@@ -281,8 +308,9 @@ std::vector<LinkFailure> ExplainTty(const std::string& path, const std::string& 
     for (const TtyUnit& unit : TtyUnits(description, SysfsRoot(), DevRoot()))
       if (serial.empty() || unit.serial == serial) paths.push_back(unit.path);
     if (paths.empty())
-      return {{link, "no serial port whose USB product is \"" + description + "\"" +
-                         (serial.empty() ? "" : " and serial number " + serial),
+      return {{link,
+               "no serial port whose USB product is \"" + description + "\"" +
+                   (serial.empty() ? "" : " and serial number " + serial),
                ""}};
   }
   std::vector<LinkFailure> failures;

@@ -81,6 +81,12 @@ TEST(UsbEmuChip, ParsesTheChipsOfTheEnvironment) {
   EXPECT_TRUE(ParseChips("", chips, error));
   EXPECT_TRUE(chips.empty());
   EXPECT_FALSE(ParseChips("serial=A1,frobnicate", chips, error));
+  ASSERT_TRUE(ParseChips("serial=A1,pause-in=600:150,lose-byte=7", chips, error)) << error;
+  EXPECT_EQ(chips[0].pauseInBytes, 600);
+  EXPECT_EQ(chips[0].pauseInMs, 150u);
+  EXPECT_EQ(chips[0].loseByte, 7);
+  for (const char* bad : {"pause-in=600", "pause-in=x:150", "pause-in=600:", "pause-in=-1:5"})
+    EXPECT_FALSE(ParseChips(std::string("serial=A1,") + bad, chips, error)) << bad;
 }
 
 // Only 115200 baud 8N1 without flow control reaches the unit; on any other
@@ -128,6 +134,32 @@ TEST(UsbEmuChip, BulkInSendsStatusBytesAtTheStartOfEveryPacket) {
   EXPECT_EQ(chip.Control(0xC0, 0x0A, 0, 1, data.data(), 1), 1);
   EXPECT_EQ(data[0], 16);                                     // the latency timer it came up with
   EXPECT_EQ(chip.Control(kOut, 0x77, 0, 1, nullptr, 0), -1);  // an unknown request stalls
+}
+
+// A chip told to lose one byte of the line loses that one alone and says so
+// once, as a full buffer would have.
+TEST(UsbEmuChip, LosesTheByteItIsToldTo) {
+  std::vector<uint8_t> got[2];
+  int overruns[2] = {0, 0};
+  for (int lose : {0, 1}) {
+    std::vector<ChipOptions> chips(1);
+    if (lose) chips[0].loseByte = 5;
+    Bench bench(chips, -1);
+    Chip& chip = *bench.chips()[0];
+    ASSERT_TRUE(chip.Open());
+    chip.Control(kOut, 0x03, kDivisor115200, 0, nullptr, 0);
+    const uint8_t read = '#';
+    chip.Write(&read, 1);
+    got[lose] = ReadData(chip, 100, 2000, &overruns[lose]);
+    EXPECT_EQ(chip.overrunBytes(), lose ? 1u : 0u);
+  }
+  ASSERT_GE(got[0].size(), 100u);
+  ASSERT_GE(got[1].size(), 99u);
+  std::vector<uint8_t> expected(got[0].begin(), got[0].begin() + 99);
+  expected.erase(expected.begin() + 4);
+  EXPECT_EQ(std::vector<uint8_t>(got[1].begin(), got[1].begin() + 98), expected);
+  EXPECT_EQ(overruns[0], 0);
+  EXPECT_EQ(overruns[1], 1);
 }
 
 // A real chip's 256 bytes overrun when the program stops reading; by

@@ -319,10 +319,11 @@ TEST_F(UsbEmuProgram, LogFileHoldsForEveryUnitOfOneRun) {
 }
 
 // A real chip holds 256 bytes for the host (22 ms of the unit's answer);
-// the program is held for a while right after it asks for the memories ("#"),
-// as a program on a busy computer is. The requests that the ftdi link keeps
-// waiting at the host take the answer meanwhile; a pause longer than they
-// cover loses bytes, and the failure says that the chip lost them.
+// the program is held for a while, as a program on a busy computer is:
+// right after it asks for the memories ("#"), or in the middle of their
+// answer. The requests that the ftdi link keeps waiting at the host take the
+// answer meanwhile; a pause longer than they cover loses bytes, and the
+// failure says that the chip lost them.
 TEST_F(UsbEmuProgram, PausedProgramLosesNoByteOnTheFtdiLink) {
   const std::string reference = temp.Path("reference.VI10"), out = temp.Path("out.VI10");
   ASSERT_EQ(Program(Through("ftdi", "serial=A1"), "read -o '" + reference + "'").status, 0);
@@ -334,16 +335,23 @@ TEST_F(UsbEmuProgram, PausedProgramLosesNoByteOnTheFtdiLink) {
     int status;
     std::string err;  // standard error holds this; "" for only the unit's name
   } cases[] = {
-      {"read, paused 200 ms", "35:200", "read -o '" + out + "'", 0, ""},
-      {"verify, paused 200 ms", "35:200", "verify '" + reference + "'", 0, ""},
-      {"read, paused 1500 ms", "35:1500", "read -o '" + out + "'", 1, lost},
-      {"verify, paused 1500 ms", "35:1500", "verify '" + reference + "'", 1, lost},
+      {"read, paused 200 ms", "pause-after=35:200", "read -o '" + out + "'", 0, ""},
+      {"verify, paused 200 ms", "pause-after=35:200", "verify '" + reference + "'", 0, ""},
+      // While no answer is awaited the chip's latency timer is long, so that
+      // the waiting requests each take a whole packet: they hold a whole
+      // answer, however long the pause.
+      {"read, paused 1500 ms", "pause-after=35:1500", "read -o '" + out + "'", 0, ""},
+      {"verify, paused 1500 ms", "pause-after=35:1500", "verify '" + reference + "'", 0, ""},
+      // Held in the middle of the answer, while the chip's timer is short.
+      {"read, paused 100 ms in the answer", "pause-in=600:100", "read -o '" + out + "'", 0, ""},
+      {"read, paused 1500 ms in the answer", "pause-in=600:1500", "read -o '" + out + "'", 1, lost},
+      {"verify, paused 1500 ms in the answer", "pause-in=600:1500", "verify '" + reference + "'", 1,
+       lost},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove(out);
-    Result r = Program(
-        Through("ftdi", std::string("serial=A1,rx-buffer=256,pause-after=") + c.pause), c.args);
+    Result r = Program(Through("ftdi", std::string("serial=A1,rx-buffer=256,") + c.pause), c.args);
     EXPECT_EQ(r.status, c.status) << r.err;
     if (c.err.empty())
       EXPECT_EQ(r.err, "zu10: unit: serial A1 on usb 1:2\n");

@@ -209,13 +209,25 @@ bool ParseChip(const std::string& text, ChipOptions& chip, std::string& error) {
         return false;
       }
       chip.pauseByte = static_cast<int>(byte);
+    } else if (key == "pause-in" && value.find(':') != std::string::npos) {
+      const size_t colon = value.find(':');
+      auto b = std::from_chars(value.data(), value.data() + colon, chip.pauseInBytes);
+      auto m =
+          std::from_chars(value.data() + colon + 1, value.data() + value.size(), chip.pauseInMs);
+      if (b.ec != std::errc() || b.ptr != value.data() + colon || chip.pauseInBytes < 0 ||
+          m.ec != std::errc() || m.ptr != value.data() + value.size()) {
+        error = "bad chip option: " + item;
+        return false;
+      }
     } else if (key == "kernel-driver" && !value.empty()) {
       chip.driverPath = value;
-    } else if ((key == "plug-after" || key == "unplug-after" || key == "unplug-after-bytes") &&
+    } else if ((key == "plug-after" || key == "unplug-after" || key == "unplug-after-bytes" ||
+                key == "lose-byte") &&
                eq != std::string::npos) {
-      long& target = key == "plug-after"     ? chip.plugAfterMs
-                     : key == "unplug-after" ? chip.unplugAfterMs
-                                             : chip.unplugAfterBytes;
+      long& target = key == "plug-after"           ? chip.plugAfterMs
+                     : key == "unplug-after"       ? chip.unplugAfterMs
+                     : key == "unplug-after-bytes" ? chip.unplugAfterBytes
+                                                   : chip.loseByte;
       auto r = std::from_chars(value.data(), value.data() + value.size(), target);
       if (r.ec != std::errc() || r.ptr != value.data() + value.size() || target < 0) {
         error = "bad chip option: " + item;
@@ -402,6 +414,7 @@ int Chip::Control(uint8_t requestType, uint8_t request, uint16_t value, uint16_t
 
 void Chip::Write(const uint8_t* data, size_t count) {
   const uint64_t now = NowUs();
+  if (count > 0) lineBytes_ = 0;
   for (size_t i = 0; i < count; ++i) {
     txFreeUs_ = std::max(txFreeUs_, now) + ByteUs();
     if (UnitUnderstands(line_))
@@ -424,9 +437,11 @@ void Chip::Pump(uint64_t nowUs) {
       continue;
     }
     // A chip whose buffer is full loses what comes (no flow control).
-    if (options_.rxBuffer == 0 || rx_.size() < options_.rxBuffer) {
+    const bool lose = !lost_ && ++lineBytes_ == options_.loseByte;
+    if (!lose && (options_.rxBuffer == 0 || rx_.size() < options_.rxBuffer)) {
       rx_.push_back(*next);
     } else {
+      lost_ = lost_ || lose;
       ++overrun_;
       overrunFlag_ = true;
     }
@@ -473,6 +488,7 @@ size_t Chip::Answer(uint8_t* out, size_t length, uint64_t atUs) {
   } while (filled + 2 < length && filled % kPacketSize == 0 && !rx_.empty() && moved < allowance);
   bench_.Moved(moved);
   movedBytes_ += static_cast<long>(moved);
+  inBytes_ += static_cast<long>(moved);
   if (options_.unplugAfterBytes >= 0 && movedBytes_ >= options_.unplugAfterBytes) Unplug();
   return filled;
 }
@@ -484,6 +500,12 @@ std::optional<uint64_t> Chip::AnswerTime(uint64_t sinceUs, uint64_t nowUs) {
     if (InReady(sinceUs, t)) return t;
     if (t >= nowUs) return std::nullopt;
   }
+}
+
+bool Chip::TakePauseIn() {
+  if (pausedIn_ || options_.pauseInBytes < 0 || inBytes_ < options_.pauseInBytes) return false;
+  pausedIn_ = true;
+  return true;
 }
 
 bool Chip::InReady(uint64_t sinceUs, uint64_t nowUs) {

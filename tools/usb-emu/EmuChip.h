@@ -57,11 +57,23 @@ struct ChipOptions {
   // bulk-in requests that the host already has waiting.
   int pauseByte = -1;
   unsigned pauseMs = 0;
+  // The program is held for pauseInMs once, when the chip has handed it
+  // pauseInBytes data bytes (-1: never), as a program that loses the
+  // processor in the middle of an answer is, its chip answering meanwhile
+  // with whatever latency timer it was given.
+  long pauseInBytes = -1;
+  unsigned pauseInMs = 0;
+  // The chip loses the loseByte-th byte (from 1) that comes from the line
+  // after the host last sent a byte, once, as a full buffer loses one, and
+  // says so in its next packet's status (-1: none): an overrun in the same
+  // place of an answer whatever the computer's speed.
+  long loseByte = -1;
 };
 
 // Parses the text of ZU10_USB_EMU: chips separated by ';', each a
 // comma-separated list of serial=, product=, manufacturer=, uart=PATH,
-// rx-buffer=N, kernel-driver=PATH, pause-after=BYTE:MS, held, no-access,
+// rx-buffer=N, kernel-driver=PATH, pause-after=BYTE:MS, pause-in=BYTES:MS, lose-byte=N,
+// held, no-access,
 // plug-after=MS, unplug-after=MS, unplug-after-bytes=N and the simulated
 // unit's options. A chip without a serial number gets "EMU" and its position
 // (from 1). False, with a message in error, for an item not understood.
@@ -164,6 +176,9 @@ class Chip {
   uint8_t latencyMs() const { return latencyMs_; }
   uint64_t refusedBytes() const { return refused_; }  // bytes the line set-up kept from passing
   uint64_t overrunBytes() const { return overrun_; }  // bytes lost to a full buffer
+  // True once, when the data bytes handed to the host have reached the
+  // chip's pauseInBytes.
+  bool TakePauseIn();
 
  private:
   void Pump(uint64_t nowUs);
@@ -175,6 +190,10 @@ class Chip {
   std::unique_ptr<FarEnd> far_;
   bool plugged_ = true;
   long movedBytes_ = 0;  // over the bulk endpoints, for unplugAfterBytes
+  long inBytes_ = 0;     // data bytes handed to the host
+  long lineBytes_ = 0;   // bytes that came from the line since the host last sent one
+  bool lost_ = false;    // the byte of loseByte was lost
+  bool pausedIn_ = false;
   int opens_ = 0;
   bool claimed_ = false;
   int lockFd_ = -1;

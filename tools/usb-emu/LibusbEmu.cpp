@@ -129,6 +129,11 @@ void CatchUp(uint64_t nowUs) {
     Finish(t, n == 0                    ? LIBUSB_TRANSFER_OVERFLOW
               : chip.plugged() || n > 2 ? LIBUSB_TRANSFER_COMPLETED
                                         : LIBUSB_TRANSFER_NO_DEVICE);
+    // The program is held here, holding the bench (pause-in=): the requests
+    // still waiting are answered afterwards at the moments the chip gave
+    // its packets, as the host took them meanwhile.
+    if (chip.TakePauseIn())
+      std::this_thread::sleep_for(std::chrono::milliseconds(chip.options().pauseInMs));
   }
   submitted.swap(still);
 }

@@ -103,6 +103,10 @@ class UsbipChip {
                0,    0};  // bulk out
   }
 
+  // Bulk-in requests answered so far, and those of them that carried no data.
+  uint64_t answers() const { return answers_; }
+  uint64_t emptyAnswers() const { return emptyAnswers_; }
+
   // Serves until the kernel lets the chip go, the chip is unplugged or a
   // signal stops it.
   void Serve() {
@@ -207,6 +211,8 @@ class UsbipChip {
       const uint32_t seq = r.seq;
       pending_.erase(pending_.begin());
       if (!chip_.plugged() && data.size() <= 2) return;  // the unplug ends the serving
+      ++answers_;
+      if (data.size() <= 2) ++emptyAnswers_;
       Reply(seq, 0, data, data.size());
     }
   }
@@ -287,8 +293,10 @@ class UsbipChip {
   Chip& chip_;
   std::vector<uint8_t> device_, config_;
   std::vector<PendingRead> pending_;
-  uint64_t answeredUs_ = 0;  // when the chip gave its last bulk-in packet
-  uint64_t lateUs_ = 0;      // how late this server sent that packet
+  uint64_t answeredUs_ = 0;    // when the chip gave its last bulk-in packet
+  uint64_t lateUs_ = 0;        // how late this server sent that packet
+  uint64_t answers_ = 0;       // bulk-in requests answered
+  uint64_t emptyAnswers_ = 0;  // of them, with the two status bytes alone
 };
 
 void Usage() {
@@ -355,11 +363,16 @@ int main(int argc, char** argv) {
   }
   std::printf("attached\n");
   std::fflush(stdout);
-  UsbipChip(socketFd, chip).Serve();
+  UsbipChip server(socketFd, chip);
+  server.Serve();
   // Closing the socket is the unplug the kernel sees.
   ::close(socketFd);
   chip.Close();
-  std::fprintf(stderr, "zu10-usbip-chip: unplugged; %llu bytes lost to a full buffer\n",
-               static_cast<unsigned long long>(chip.overrunBytes()));
+  std::fprintf(stderr,
+               "zu10-usbip-chip: unplugged; %llu bytes lost to a full buffer; %llu bulk-in "
+               "requests answered, %llu of them with no data\n",
+               static_cast<unsigned long long>(chip.overrunBytes()),
+               static_cast<unsigned long long>(server.answers()),
+               static_cast<unsigned long long>(server.emptyAnswers()));
   return 0;
 }
