@@ -256,7 +256,12 @@ class View {
   sync_text(item, c) {
     const el = item.el;
     // The text is replaced only when it differs, so that the caret stays.
-    if (el.value !== (c.text ?? '')) el.value = c.text ?? '';
+    if (el.value !== (c.text ?? '')) {
+      el.value = c.text ?? '';
+      // As in the desktop window, a text set by the program leaves the caret
+      // at its end: a text longer than the field shows its end.
+      if (document.activeElement !== el) el.scrollLeft = el.scrollWidth;
+    }
     el.readOnly = !!c.locked;
     el.classList.toggle('locked', !!c.locked);
     el.style.backgroundColor = c.backColor || '';
@@ -389,8 +394,17 @@ class View {
       const shown = i === c.tab;
       b.classList.toggle('current', shown);
       b.setAttribute('aria-selected', shown ? 'true' : 'false');
-      this.page(item, i).hidden = !shown;
+      const page = this.page(item, i);
+      const appears = shown && page.hidden;
+      page.hidden = !shown;
+      if (appears) this.showEnds(page);
     });
+  }
+
+  // Fields drawn while hidden show the end of their texts once they appear.
+  showEnds(container) {
+    for (const el of container.querySelectorAll('input.ctl-text'))
+      if (document.activeElement !== el) el.scrollLeft = el.scrollWidth;
   }
 
   makeProgress(c) {
@@ -831,7 +845,14 @@ class View {
   // Window-wide keys: the menus' shortcuts (as the browser lets a page have
   // them), F1, Alt+F for the File menu, Escape closes an open menu.
   windowKey(e) {
-    if (this.ended || anyDialogOpen()) return;
+    if (this.ended) return;
+    // Under a message box the menus' keys do nothing (and do not fall
+    // through to the browser: Ctrl+R would reload the page).
+    if (anyDialogOpen()) {
+      if (e.key === 'F1' || this.menus.some((m) => (m.items || []).some(
+        (it) => it.shortcut && browserShortcut(it.shortcut).matches(e)))) e.preventDefault();
+      return;
+    }
     if (this.openMenu && this.menuKey(e)) return;
     if (e.key === 'F1') {
       e.preventDefault();
@@ -906,6 +927,7 @@ async function main() {
   core.onChange((change) => view.apply(change));
   $('#loading').hidden = true;
   $('#app').hidden = false;
+  view.showEnds(view.form);
 
   document.addEventListener('keydown', (e) => {
     view.pendingLeave = null;
