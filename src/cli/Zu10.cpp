@@ -7,6 +7,7 @@
 #include "cli/Commands.h"
 #include "cli/Interrupt.h"
 #include "cli/Provision.h"
+#include "cli/Serve.h"
 #include "codec/UnitModels.h"
 #include "errors/ErrorReporter.h"
 #include "files/TextFile.h"
@@ -251,6 +252,15 @@ int Run(const std::vector<std::string>& args, Environment& env) {
   history->add_flag("--csv", historyOptions.csv, "print CSV with a header line")
       ->excludes(historyJson);
 
+  int servePort = 8080;
+  std::string serveDir;
+  auto* serve = app.add_subcommand(
+      "serve", "serve the web page to a browser on this computer (127.0.0.1) until Ctrl-C");
+  serve->add_option("--port", servePort, "TCP port (default 8080; 0: one the system picks)")
+      ->check(CLI::Range(0, 65535));
+  serve->add_option("--dir", serveDir,
+                    "the page folder (default: share/zu10-zez/web of the installation)");
+
   std::vector<const char*> argv = {"zu10"};
   for (const auto& a : args) argv.push_back(a.c_str());
   // "zu10 help" is "zu10 --help"; a first word that names no command is
@@ -266,6 +276,8 @@ int Run(const std::vector<std::string>& args, Environment& env) {
     env.err << "zu10: hint: zu10 --help lists the commands and options\n" << std::flush;
     return kUsage;
   }
+
+  if (serve->parsed()) return Serve(env, servePort, serveDir);
 
   // Only the commands that use a unit look at ZU10_LINK: a file command runs
   // whatever it holds.

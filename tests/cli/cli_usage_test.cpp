@@ -169,7 +169,7 @@ TEST_F(CliUsage, ManualPageAndCompletionCoverTheHelp) {
       inCommands = false;
     }
   }
-  EXPECT_EQ(commands.size(), 14u) << help.out;
+  EXPECT_EQ(commands.size(), 15u) << help.out;
   int optionsSeen = 0;
   for (const std::string& command : commands) {
     EXPECT_TRUE(manual.find("\n.B " + command + "\n") != std::string::npos ||
