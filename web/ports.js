@@ -303,11 +303,12 @@ export function makeFiles() {
         : chooseByName(title, name, filter);
     },
     // Writes the bytes to the place choose gave; resolves when the browser
-    // wrote them, throws when it did not.
-    write(target, bytes) {
+    // wrote them, throws when it did not. `name` is the file's name as the
+    // window names it (a download is offered under it).
+    write(target, bytes, name) {
       return target.handle
         ? writeThroughHandle(target.handle, bytes)
-        : writeByDownload(target.title, target.name, bytes);
+        : writeByDownload(target.title, name || target.name, bytes);
     },
   };
 }

@@ -106,7 +106,7 @@ EM_ASYNC_JS(char*, js_write_file, (const char* path, const char* title, const ch
       if (!target) reason = "the browser's save was cancelled";
     }
     if (target) {
-      await Module.zu10Ports.files.write(target, data);
+      await Module.zu10Ports.files.write(target, data, where.slice(where.lastIndexOf("/") + 1));
       saves.targets.set(where, target);
     }
   } catch (e) {

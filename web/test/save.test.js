@@ -118,4 +118,39 @@ module.exports = [
       assert.equal(await w.files('get', 'lost.txt'), undefined);
     },
   },
+
+  {
+    name: 'without the browser\'s save picker the page asks the name: Cancel is a cancel, Save then offers the download',
+    async run(w) {
+      await w.page.evaluate(() => { delete window.showSaveFilePicker; });
+      await inputsPage(w, 0);
+      await enter(w, 'txtNORIC[0]', '1357924');
+      const before = await w.form();
+      await countBoxes(w);
+      await w.menu('SaveAs');
+      const asked = await w.box();
+      assert.equal(asked.id, 'dlg-file');
+      assert.equal(asked.title, 'Save Configuration File');
+      assert.equal(await w.page.$eval('#dlg-file .box-file input', (el) => el.value), 'Untitled.VI10',
+        'the name offered carries the model\'s extension');
+      await w.answer('Cancel');
+      await w.idle();
+      assert.deepEqual(await boxesShown(w), ['dlg-file'], 'after the cancel nothing is said');
+      assert.equal((await w.form()).title, before.title);
+
+      await w.menu('SaveAs');
+      await w.box();
+      await w.page.$eval('#dlg-file .box-file input', (el) => { el.value = 'mine'; });
+      await w.answer('Save');
+      const offered = await w.box();
+      assert.equal(offered.id, 'dlg-file');
+      assert.equal(await w.page.$eval('#dlg-file .box-file a', (a) => a.download), 'mine.VI10',
+        'the download carries the name the window gives the file');
+      await w.answer('Saved');
+      await w.idle();
+      assert.match(await w.title(), /^mine\.VI10/);
+      assert.doesNotMatch(await w.title(), /\*/);
+      assert.deepEqual(await boxesShown(w), ['dlg-file', 'dlg-file', 'dlg-file']);
+    },
+  },
 ];
