@@ -54,6 +54,9 @@ EM_ASYNC_JS(char*, js_open_file, (const char* title, const char* filter, const c
   const name = String(file.name || "Untitled").replace(/^.*[\\/]/, "") || "Untitled";
   const path = UTF8ToString(folder) + "/" + name;
   FS.writeFile(path, file.bytes instanceof Uint8Array ? file.bytes : new Uint8Array(file.bytes));
+  // The path now holds another file: a save of it must not go to where an
+  // earlier file of the same name was saved.
+  if (Module.zu10Saves) Module.zu10Saves.targets.delete(path);
   const n = lengthBytesUTF8(path) + 1, p = _malloc(n);
   stringToUTF8(path, p, n);
   return p;
@@ -115,6 +118,11 @@ EM_ASYNC_JS(char*, js_write_file, (const char* path, const char* title, const ch
   const n = lengthBytesUTF8(reason) + 1, p = _malloc(n);
   stringToUTF8(reason, p, n);
   return p;
+});
+
+// Forgets where the file at path was saved (the path now holds another file).
+EM_JS(void, js_forget_place, (const char* path), {
+  if (Module.zu10Saves) Module.zu10Saves.targets.delete(UTF8ToString(path));
 });
 
 EM_JS(char*, js_setting_get, (const char* key), {
@@ -289,6 +297,7 @@ std::string FilePath(const std::string& name) {
 std::string PutFile(const std::string& path, const std::string& bytes) {
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+  js_forget_place(path.c_str());
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   out.close();

@@ -94,6 +94,22 @@ module.exports = [
       assert.deepEqual(await w.files('names'), ['site.VI10']);
       assert.doesNotMatch(await w.title(), /\*/);
       assert.deepEqual(await boxesShown(w), [], 'nothing was said');
+
+      // A file opened under the same name may come from anywhere: its Save asks.
+      await w.files('put', 'site.VI10', first);
+      await w.files('choose', 'site.VI10');
+      await w.menu('Open');
+      await w.idle();
+      assert.equal((await w.control('txtNORIC[0]')).text, '1357924', 'the file opened');
+      await enter(w, 'txtNORIC[0]', '1212121');
+      await w.files('choose', null);
+      await w.menu('Save');
+      const box = await w.expectBox('OK');
+      assert.ok(box.text.includes('site.VI10'), box.text);
+      await w.idle();
+      assert.equal((await savePickers(w)).length, 3, 'the Save of the opened file asked where');
+      assert.deepEqual(await w.files('get', 'site.VI10'), first, 'nothing was written over');
+      assert.match(await w.title(), /\*/);
     },
   },
 
