@@ -699,5 +699,64 @@ TEST_F(FilesTest, LeftOverSavesOfAnyFileGoAtTheNextSaveOpenOrStart) {
   }
 }
 
+// A save dialog that answers nothing is a cancel: Save of an untitled
+// window, Save As and the report then write nothing, hand nothing to the
+// file's outside place, say nothing, and leave the window unsaved as it was.
+TEST_F(FilesTest, ASaveDialogThatAnswersNothingChangesNothingAndSaysNothing) {
+  struct DeliveryScope {
+    ~DeliveryScope() { FileDelivery() = nullptr; }
+  } scope;
+  int handed = 0;
+  FileDelivery() = [&](const std::string&, const std::string&) {
+    ++handed;
+    return std::string();
+  };
+  struct Case {
+    const char* name;
+    bool titled;  // the window already names a file
+    CommandOutcome (frmMain::*command)();
+    void (frmMain::*click)();
+  };
+  const Case cases[] = {
+      {"save, untitled", false, &frmMain::DoSave, &frmMain::MenuFileSave_Click},
+      {"save as, untitled", false, &frmMain::DoSaveAs, &frmMain::MenuFileSaveAs_Click},
+      {"save as, titled", true, &frmMain::DoSaveAs, &frmMain::MenuFileSaveAs_Click},
+      {"report", false, &frmMain::DoReport, &frmMain::MenuFileReport_Click},
+      {"report, titled", true, &frmMain::DoReport, &frmMain::MenuFileReport_Click},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dialogs.answers = {Answer::Discard};  // the last case's changes
+    w().MenuFileNew_Click();
+    if (c.titled) OpenFile(GoodFile("site.VI10"));
+    dialogs.answers.clear();
+    ASSERT_FALSE(w().Modified());
+    ASSERT_EQ(w().txtFileName.text().empty(), !c.titled);
+    w().txtNOMsg[0].setText(std::string("unsaved ") + c.name);
+    ASSERT_TRUE(w().Modified());
+    const WindowState before = State();
+    const std::string reportName = w().LastReportName, reportPath = w().LastReportPath;
+    const size_t entries = tmp.Entries();
+    dialogs.boxes.clear();
+    dialogs.fileRequests.clear();
+    handed = 0;
+
+    dialogs.files.assign(1, std::nullopt);
+    const CommandOutcome outcome = (w().*c.command)();
+    EXPECT_EQ(outcome.result, CommandResult::Cancelled) << outcome.text;
+    dialogs.files.assign(1, std::nullopt);
+    (w().*c.click)();
+
+    EXPECT_EQ(dialogs.fileRequests.size(), 2u) << "each asked where to save";
+    EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.boxes.front().text;
+    EXPECT_EQ(handed, 0);
+    EXPECT_EQ(tmp.Entries(), entries);
+    EXPECT_TRUE(State() == before);
+    EXPECT_TRUE(w().Modified());
+    EXPECT_EQ(w().LastReportName, reportName);
+    EXPECT_EQ(w().LastReportPath, reportPath);
+  }
+}
+
 }  // namespace
 }  // namespace zu10::test

@@ -100,6 +100,15 @@ function pickerTypes(filter) {
     .map((p) => ({ description: p.description, accept: { 'application/octet-stream': p.exts } }));
 }
 
+// The name a save offers: a name without an extension gets the filter's
+// first one, so that the file the browser writes is named as the window
+// names it (the window gives a chosen name without one its model's extension).
+function offeredName(name, filter) {
+  const first = filterPairs(filter).flatMap((p) => p.exts)[0];
+  if (!name || !first || /\.[^.\\/]+$/.test(name)) return name;
+  return name + first;
+}
+
 function acceptList(filter) {
   return filterPairs(filter).flatMap((p) => p.exts).join(',');
 }
@@ -198,20 +207,26 @@ async function openByUpload(title, filter) {
   return { name: chosen.name, bytes: new Uint8Array(await chosen.arrayBuffer()) };
 }
 
-// Writes through the File System Access API: done only when the browser
-// says the file was written (the writable stream's close resolved).
-async function saveWithPicker(title, name, filter, bytes) {
+// The save picker of the File System Access API: the place chosen (its
+// handle) or null when the user cancelled it.
+async function chooseWithPicker(title, name, filter) {
+  name = offeredName(name, filter);
   const types = pickerTypes(filter);
   const options = { suggestedName: name || undefined, excludeAcceptAllOption: false };
   if (types.length) options.types = types;
-  let handle;
   try {
-    handle = await withGesture(title, `Choose where to save ${name || 'the file'}.`, () =>
+    const handle = await withGesture(title, `Choose where to save ${name || 'the file'}.`, () =>
       window.showSaveFilePicker(options));
+    return { name: handle.name, handle };
   } catch (err) {
     if (cancelled(err)) return null;
     throw err;
   }
+}
+
+// Writes through the chosen handle: done only when the browser says the file
+// was written (the writable stream's close resolved).
+async function writeThroughHandle(handle, bytes) {
   const stream = await handle.createWritable();
   try {
     await stream.write(bytes);
@@ -223,9 +238,35 @@ async function saveWithPicker(title, name, filter, bytes) {
   return handle.name;
 }
 
-// Without that API the file is offered as a download; the browser does not
-// tell a page whether a download was kept, so the user says so.
-async function saveByDownload(title, name, bytes) {
+// Without that API the user names the file here, and it is offered as a
+// download when it is written.
+async function chooseByName(title, name, filter) {
+  name = offeredName(name, filter);
+  let field = null;
+  const answer = await fileDialog(title, 'Save the file as:', (area) => {
+    field = document.createElement('input');
+    field.type = 'text';
+    field.value = name || '';
+    field.addEventListener('keydown', (e) => {
+      if (e.key === 'Enter') {
+        e.preventDefault();
+        $('#dlg-file').close('save');
+      }
+    });
+    area.append(field);
+    return [
+      { value: 'save', caption: 'Save', primary: true },
+      { value: 'cancel', caption: 'Cancel' },
+    ];
+  });
+  const chosen = field ? field.value.trim().replace(/^.*[\\/]/, '') : '';
+  if (answer !== 'save' || !chosen) return null;
+  return { name: chosen, title };
+}
+
+// The browser does not tell a page whether a download was kept, so the user
+// says so; anything else is a write that did not happen.
+async function writeByDownload(title, name, bytes) {
   const url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
   try {
     const answer = await fileDialog(
@@ -242,7 +283,8 @@ async function saveByDownload(title, name, bytes) {
           { value: 'cancel', caption: 'Cancel' },
         ];
       });
-    return answer === 'saved' ? name || 'configuration' : null;
+    if (answer !== 'saved') throw new Error('the download was not kept');
+    return name;
   } finally {
     URL.revokeObjectURL(url);
   }
@@ -253,10 +295,20 @@ export function makeFiles() {
     open({ title, filter }) {
       return window.showOpenFilePicker ? openWithPicker(title, filter) : openByUpload(title, filter);
     },
-    save({ title, name, filter, bytes }) {
+    // The save dialog: where to save, as {name, ...} (kept by the core and
+    // given back to write), or null when the user cancelled.
+    choose({ title, name, filter }) {
       return window.showSaveFilePicker
-        ? saveWithPicker(title, name, filter, bytes)
-        : saveByDownload(title, name, bytes);
+        ? chooseWithPicker(title, name, filter)
+        : chooseByName(title, name, filter);
+    },
+    // Writes the bytes to the place choose gave; resolves when the browser
+    // wrote them, throws when it did not. `name` is the file's name as the
+    // window names it (a download is offered under it).
+    write(target, bytes, name) {
+      return target.handle
+        ? writeThroughHandle(target.handle, bytes)
+        : writeByDownload(target.title, name || target.name, bytes);
     },
   };
 }

@@ -54,26 +54,75 @@ EM_ASYNC_JS(char*, js_open_file, (const char* title, const char* filter, const c
   const name = String(file.name || "Untitled").replace(/^.*[\\/]/, "") || "Untitled";
   const path = UTF8ToString(folder) + "/" + name;
   FS.writeFile(path, file.bytes instanceof Uint8Array ? file.bytes : new Uint8Array(file.bytes));
+  // The path now holds another file: a save of it must not go to where an
+  // earlier file of the same name was saved.
+  if (Module.zu10Saves) Module.zu10Saves.targets.delete(path);
   const n = lengthBytesUTF8(path) + 1, p = _malloc(n);
   stringToUTF8(path, p, n);
   return p;
 });
 
-// "" when the page wrote the file, else why not.
-EM_ASYNC_JS(char*, js_save_file, (const char* title, const char* name, const char* filter,
-                                  const uint8_t* bytes, int size), {
-  const request = { title: UTF8ToString(title), name: UTF8ToString(name),
-                    filter: UTF8ToString(filter), bytes: HEAPU8.slice(bytes, bytes + size) };
+// The page's save dialog: where the user chose to save, as folder/name in the
+// module's file system, or null when the user cancelled. The page's target
+// for that place (the picker's handle) is kept as the pending choice until
+// the file is written.
+EM_ASYNC_JS(char*, js_choose_save, (const char* title, const char* name, const char* filter,
+                                    const char* folder), {
+  const saves = Module.zu10Saves || (Module.zu10Saves = { targets: new Map(), pending: null });
+  saves.pending = null;
+  let target = null;
+  try { target = await Module.zu10Ports.files.choose({ title: UTF8ToString(title),
+                                                       name: UTF8ToString(name),
+                                                       filter: UTF8ToString(filter) }); }
+  catch (e) { target = null; }
+  if (!target) return 0;
+  const base = String(target.name || "").replace(/^.*[\\/]/, "");
+  const path = UTF8ToString(folder) + "/" + (base && base !== "." && base !== ".." ? base : "Untitled");
+  saves.pending = { path, target };
+  const n = lengthBytesUTF8(path) + 1, p = _malloc(n);
+  stringToUTF8(path, p, n);
+  return p;
+});
+
+// Writes the file at path through the page: through the target the user chose
+// for it (the pending choice, whose name the core may have given the model's
+// extension since, or the target of an earlier save of the same path), else
+// after asking where. "" when the page wrote the file, else why not.
+EM_ASYNC_JS(char*, js_write_file, (const char* path, const char* title, const char* filter,
+                                   const uint8_t* bytes, int size), {
+  const saves = Module.zu10Saves || (Module.zu10Saves = { targets: new Map(), pending: null });
+  const where = UTF8ToString(path);
+  const data = HEAPU8.slice(bytes, bytes + size);
+  const pending = saves.pending;
+  saves.pending = null;
+  let target = null;
+  if (pending && (where === pending.path ||
+                  (where.startsWith(pending.path + ".") && !where.slice(pending.path.length + 1).includes("/"))))
+    target = pending.target;
+  if (!target) target = saves.targets.get(where) || null;
   let reason = "";
   try {
-    const saved = await Module.zu10Ports.files.save(request);
-    if (saved === null || saved === undefined) reason = "the browser's save was cancelled";
+    if (!target) {
+      target = await Module.zu10Ports.files.choose({ title: UTF8ToString(title),
+                                                     name: where.slice(where.lastIndexOf("/") + 1),
+                                                     filter: UTF8ToString(filter) });
+      if (!target) reason = "the browser's save was cancelled";
+    }
+    if (target) {
+      await Module.zu10Ports.files.write(target, data, where.slice(where.lastIndexOf("/") + 1));
+      saves.targets.set(where, target);
+    }
   } catch (e) {
     reason = "the browser did not write it (" + ((e && e.message) || String(e)) + ")";
   }
   const n = lengthBytesUTF8(reason) + 1, p = _malloc(n);
   stringToUTF8(reason, p, n);
   return p;
+});
+
+// Forgets where the file at path was saved (the path now holds another file).
+EM_JS(void, js_forget_place, (const char* path), {
+  if (Module.zu10Saves) Module.zu10Saves.targets.delete(UTF8ToString(path));
 });
 
 EM_JS(char*, js_setting_get, (const char* key), {
@@ -165,9 +214,8 @@ std::string JsonArray(const std::vector<std::string>& items) {
   return out + "]";
 }
 
-// What the core asked when it chose where to save: the page's save asks with
-// the same title and filter when the file is written (the core may add the
-// model's extension to the name in between). A save without a dialog has none.
+// The title and filter of the core's last save dialog: a save that has to
+// ask where (a file the page has no place for yet) asks with them.
 std::optional<FileRequest>& PendingSave() {
   static std::optional<FileRequest> request;
   return request;
@@ -207,11 +255,16 @@ std::optional<std::string> WebDialogs::OpenFile(const FileRequest& request) {
 }
 
 std::optional<std::string> WebDialogs::SaveFile(const FileRequest& request) {
+  BeforeWait();
   std::error_code ec;
   std::filesystem::create_directories(kFileFolder, ec);
   const std::string name = request.initialName.empty() ? "Untitled" : NameOf(request.initialName);
+  PendingSave().reset();
+  std::string path = Take(js_choose_save(request.title.c_str(), name.c_str(),
+                                         request.filter.c_str(), kFileFolder));
+  if (path.empty()) return std::nullopt;
   PendingSave() = request;
-  return FilePath(name);
+  return path;
 }
 
 std::optional<std::size_t> WebDialogs::ChooseItem(const std::string& title,
@@ -244,6 +297,7 @@ std::string FilePath(const std::string& name) {
 std::string PutFile(const std::string& path, const std::string& bytes) {
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+  js_forget_place(path.c_str());
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   out.close();
@@ -256,9 +310,9 @@ void InstallFileDelivery() {
     FileRequest request = PendingSave().value_or(FileRequest{});
     PendingSave().reset();
     if (request.title.empty()) request.title = "Save";
-    return Take(js_save_file(request.title.c_str(), NameOf(path).c_str(), request.filter.c_str(),
-                             reinterpret_cast<const uint8_t*>(bytes.data()),
-                             static_cast<int>(bytes.size())));
+    return Take(js_write_file(path.c_str(), request.title.c_str(), request.filter.c_str(),
+                              reinterpret_cast<const uint8_t*>(bytes.data()),
+                              static_cast<int>(bytes.size())));
   };
 }
 

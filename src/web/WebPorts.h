@@ -35,8 +35,10 @@ class WebDialogs : public Dialogs {
   // The page's file chooser; the chosen file's bytes are put into the
   // module's file system and its path there is the answer.
   std::optional<std::string> OpenFile(const FileRequest& request) override;
-  // The path the core writes to; the page asks where to save when the file
-  // is written (see InstallFileDelivery).
+  // The page's save dialog (the browser's save picker): the path in the
+  // module's file system named as the user chose, nothing when the user
+  // cancelled. The page keeps the place chosen and writes the file there when
+  // the core writes it (see InstallFileDelivery).
   std::optional<std::string> SaveFile(const FileRequest& request) override;
   std::optional<std::size_t> ChooseItem(const std::string& title, const std::string& prompt,
                                         const std::vector<std::string>& items) override;
@@ -60,8 +62,9 @@ std::string FilePath(const std::string& name);
 // Puts a file's bytes at its path in the folder; "" or the reason it failed.
 std::string PutFile(const std::string& path, const std::string& bytes);
 
-// Every file the core writes is written by the page (files.save) before it
-// counts as written.
+// Every file the core writes is written by the page (files.write) before it
+// counts as written: to the place chosen in the save dialog, to the place an
+// earlier save of the same path went, or else where the page asks.
 void InstallFileDelivery();
 
 // ---- The link over Web Serial.
