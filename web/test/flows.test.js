@@ -329,6 +329,19 @@ module.exports = [
   },
 
   {
+    name: 'a file saved under a name of the user\'s choosing is named so in the title',
+    async run(w) {
+      await inputsPage(w, 0);
+      await enter(w, 'txtNORIC[0]', '1357924');
+      await w.files('choose', 'site.VI10');
+      await w.menu('SaveAs');
+      await w.idle();
+      assert.ok((await w.files('get', 'site.VI10')).length > 0, 'the file was written');
+      assert.match(await w.title(), /^site/);
+    },
+  },
+
+  {
     name: 'a save the browser did not finish keeps the unsaved marker',
     async run(w) {
       await inputsPage(w, 0);
