@@ -10,6 +10,7 @@
 #include "cli/SettingsView.h"
 #include "cli/TextOut.h"
 #include "codec/KeepStored.h"
+#include "editor/ConfigurationBytes.h"
 #include "files/TextFile.h"
 
 namespace zu10::cli {
@@ -65,11 +66,11 @@ int SaveTo(Context& c, Session& s, const std::string& out) {
     const CommandOutcome saved = s.SaveAs(out);
     return saved.done() ? kSuccess : c.FileFailure(saved, out);
   }
-  const std::string temporary =
-      c.Temporary(std::string("out") + s.form().SelectedModel().extension);
-  if (const CommandOutcome saved = s.SaveAs(temporary); !saved.done())
-    return c.FileFailure(saved, "-");
-  return c.Emit(ReadWholeFile(temporary)) ? kSuccess : kFailure;
+  // Made in memory: nothing is left on disk when the run is killed.
+  std::string bytes;
+  if (const CommandOutcome made = ConfigurationFileBytes(s.form(), bytes); !made.done())
+    return c.FileFailure(made, "standard output");
+  return c.Emit(bytes) ? kSuccess : kFailure;
 }
 
 std::string ShowText(frmMain& form) {

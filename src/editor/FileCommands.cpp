@@ -5,6 +5,7 @@
 
 #include "codec/EEpromLayout.h"
 #include "codec/StoreLayout.h"
+#include "editor/ConfigurationBytes.h"
 #include "editor/frmMain.h"
 #include "errors/ErrorReporter.h"
 #include "files/ConfigFile.h"
@@ -99,6 +100,31 @@ CommandOutcome LoadConfigurationFile(frmMain& f, const std::string& path,
   return outcome;
 }
 
+// What a command that packed the window for a file ends with: done, or
+// failed with RepeatTimesCut when repeat times were stored as 0.
+CommandOutcome PackedOutcome(const frmMain& f) {
+  return f.CutRepeatTimes.empty()
+             ? CommandOutcome::Done()
+             : CommandOutcome::Failed(FailureKind::RepeatTimesCut, "repeat times were stored as 0");
+}
+
+// Packs the window into the content of a configuration file; false when the
+// settings could not be packed.
+bool PackedContent(frmMain& f, ConfigContent& content) {
+  if (!f.PackForCommand(frmMain::PackFor::Save)) return false;
+  for (size_t i = 0; i < f.txtVer.size(); ++i) content.versionLines[i] = f.txtVer[i].text();
+  content.eeprom = f.EEpromImage;
+  content.store = f.StoreImage;
+  return true;
+}
+
+std::string FileProgramLine(const frmMain& f) {
+  return std::string(kTitle) + " " + f.lblVersion.caption();
+}
+
+const CommandOutcome kNotPacked =
+    CommandOutcome::Failed(FailureKind::InvalidSettings, "the settings could not be packed");
+
 // Packs the window and writes it to the file at path, keeping the file's
 // other sections and keys. The new content is written completely beside the
 // old file and then takes its place, so a failed save leaves the old file
@@ -107,22 +133,14 @@ CommandOutcome LoadConfigurationFile(frmMain& f, const std::string& path,
 CommandOutcome SaveConfigurationFile(frmMain& f, const std::string& path) {
   CommandOutcome outcome = CommandOutcome::Failed(FailureKind::Error, "the file was not written");
   Guard("frmMain", "WriteProfile", [&] {
-    if (!f.PackForCommand(frmMain::PackFor::Save)) {
-      outcome = CommandOutcome::Failed(FailureKind::InvalidSettings,
-                                       "the settings could not be packed");
+    ConfigContent content;
+    if (!PackedContent(f, content)) {
+      outcome = kNotPacked;
       return;
     }
-    ConfigContent content;
-    for (size_t i = 0; i < f.txtVer.size(); ++i) content.versionLines[i] = f.txtVer[i].text();
-    content.eeprom = f.EEpromImage;
-    content.store = f.StoreImage;
-    const SaveResult saved =
-        SaveConfiguration(path, std::string(kTitle) + " " + f.lblVersion.caption(), content);
+    const SaveResult saved = SaveConfiguration(path, FileProgramLine(f), content);
     if (saved.outcome.done()) {
-      outcome = f.CutRepeatTimes.empty()
-                    ? CommandOutcome::Done()
-                    : CommandOutcome::Failed(FailureKind::RepeatTimesCut,
-                                             "repeat times were stored as 0");
+      outcome = PackedOutcome(f);
     } else {
       Reporter().ReportError(saved.fault, 0, "frmMain", "WriteProfile");
       f.dialogs.MsgBox(WriteFailureMessage("configuration file", path, saved.fault.description),
@@ -161,6 +179,24 @@ void RememberFile(frmMain& f, const std::string& path) {
 
 void frmMain::WriteProfile(const std::string& path) {
   SaveConfigurationFile(*this, path);
+}
+
+CommandOutcome ConfigurationFileBytes(frmMain& f, std::string& bytes) {
+  CommandOutcome outcome = CommandOutcome::Failed(FailureKind::Error, "the file was not made");
+  Guard("frmMain", "WriteProfile", [&] {
+    ConfigContent content;
+    if (!PackedContent(f, content)) {
+      outcome = kNotPacked;
+      return;
+    }
+    bytes = ConfigurationText(FileProgramLine(f), content);
+    outcome = PackedOutcome(f);
+    // The window shows what was packed, as after a save; it names no file,
+    // so it stays as modified as it was.
+    ModifiedHold hold(f);
+    if (InterpretEEprom(f)) InterpretStore(f);
+  });
+  return outcome;
 }
 
 void frmMain::ReadProfile(const std::string& path) {

@@ -54,4 +54,10 @@ SaveResult SaveConfiguration(const std::string& path, const std::string& program
   return r;
 }
 
+std::string ConfigurationText(const std::string& programLine, const ConfigContent& content) {
+  IniFile ini;
+  PutConfiguration(ini, programLine, content);
+  return ini.Serialise();
+}
+
 }  // namespace zu10

@@ -61,5 +61,8 @@ struct SaveResult {
 // the old file as it was.
 SaveResult SaveConfiguration(const std::string& path, const std::string& programLine,
                              const ConfigContent& content);
+// The bytes of a new configuration file holding content under programLine,
+// exactly as SaveConfiguration writes a file that did not exist.
+std::string ConfigurationText(const std::string& programLine, const ConfigContent& content);
 
 }  // namespace zu10

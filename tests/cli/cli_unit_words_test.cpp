@@ -361,6 +361,8 @@ TEST_F(CliUnitWords, FileCommandsOnStandardInputLeaveNothingOnDisk) {
       {{"report", "-", "-o", "-"}, 0, "Configuration File:"},
       {{"report", other}, 0, "Site 7"},
       {{"diff", other, "-"}, 1, "-txtSrvMsg = Site 7"},
+      {{"new", "-o", "-"}, 0, "[EEprom]"},
+      {{"new", "--model", "LC5", "-o", "-"}, 0, "[EEprom]"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.front() + " " + c.args.back());
@@ -377,6 +379,19 @@ TEST_F(CliUnitWords, FileCommandsOnStandardInputLeaveNothingOnDisk) {
   }
   for (size_t i = 0; i < names.size(); ++i)
     SetEnvironment(names[i], saved[i] ? saved[i]->c_str() : nullptr);
+}
+
+// A new configuration on standard output is byte for byte the file that new
+// writes under a name, for each model.
+TEST_F(CliUnitWords, NewOnStandardOutputIsTheFileNewWrites) {
+  for (const char* model : {"VI10", "LC5"}) {
+    SCOPED_TRACE(model);
+    const std::string path = temp.Path(std::string("written.") + model);
+    ASSERT_EQ(Run({"new", "-o", path}).status, 0);
+    const auto printed = Run({"new", "--model", model, "-o", "-"});
+    EXPECT_EQ(printed.status, 0) << printed.err;
+    EXPECT_EQ(printed.out, ReadWholeFile(path));
+  }
 }
 
 // The window's Open takes no configuration file larger than zu10 takes.
