@@ -687,9 +687,11 @@ TEST_F(FilesTest, LeftOverSavesOfAnyFileGoAtTheNextSaveOpenOrStart) {
       { std::ofstream(NativePath(tmp.Path(c.name))) << "partial"; }
       if (c.old) fs::last_write_time(NativePath(tmp.Path(c.name)), old);
     }
-    // A folder named as ours is not a file of ours.
+    // A folder named as ours is not a file of ours. (Windows' C library
+    // cannot date a folder back; there it is only as new as it is.)
     fs::create_directories(NativePath(tmp.Path(".dir.VI10.1.2.tmp")));
-    fs::last_write_time(NativePath(tmp.Path(".dir.VI10.1.2.tmp")), old);
+    std::error_code dated;
+    fs::last_write_time(NativePath(tmp.Path(".dir.VI10.1.2.tmp")), old, dated);
     run();
     for (const Case& c : cases)
       EXPECT_EQ(fs::exists(NativePath(tmp.Path(c.name))), !c.removed) << c.name;
