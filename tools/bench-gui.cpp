@@ -36,6 +36,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchFigures.h"
 #include "codec/EEpromLayout.h"
 #include "codec/StoreLayout.h"
 #include "codec/Tables.h"
@@ -44,6 +45,9 @@
 #include "link/LinkTable.h"
 
 namespace {
+
+using bench::Median;
+using bench::Quantile;
 
 using Clock = std::chrono::steady_clock;
 
@@ -63,17 +67,6 @@ long ResidentKb() {
     status.ignore(1 << 12, '\n');
   }
   return kb;
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
-
-// The value a share q (0 to 1) of the sorted values lies at or below.
-double Quantile(std::vector<double> v, double q) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[static_cast<size_t>(q * static_cast<double>(v.size() - 1) + 0.5)];
 }
 
 // Keeps this process (and the children it starts) on the processor it runs

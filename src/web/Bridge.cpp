@@ -11,10 +11,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "codec/Cp1252.h"
 #include "editor/WindowState.h"
 #include "editor/frmMain.h"
 #include "link/LinkTable.h"
@@ -125,42 +127,10 @@ C* Usable(const char* id) {
   return typed;
 }
 
-// The first code point of UTF-8 text; 0 for none.
+// The first code point of UTF-8 text; 0 when there is none or it is bad.
 char32_t FirstCodePoint(const std::string& s) {
-  if (s.empty()) return 0;
-  const auto b = static_cast<unsigned char>(s[0]);
-  int extra = b < 0x80 ? 0 : b < 0xE0 ? 1 : b < 0xF0 ? 2 : 3;
-  char32_t c = extra == 0 ? b : b & (0x3F >> extra);
-  if (static_cast<int>(s.size()) <= extra) return 0;
-  for (int i = 1; i <= extra; ++i) c = (c << 6) | (static_cast<unsigned char>(s[i]) & 0x3F);
-  return c;
-}
-
-// The number of code points of UTF-8 text.
-size_t CodePoints(const std::string& s) {
-  size_t n = 0;
-  for (unsigned char c : s) n += (c & 0xC0) != 0x80;
-  return n;
-}
-
-std::string Utf8(char32_t c) {
-  std::string out;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return out;
+  const std::optional<std::u32string> points = DecodeUtf8(s);
+  return points && !points->empty() ? points->front() : 0;
 }
 
 // A key as the page's KeyboardEvent.key names it, as the core's key stroke.
@@ -175,7 +145,7 @@ KeyStroke StrokeOf(const std::string& key, bool ctrl, bool alt) {
     stroke.key = Key::Enter;
   } else if (key == "Escape") {
     stroke.key = Key::Escape;
-  } else if (CodePoints(key) == 1) {
+  } else if (Utf8Length(key) == 1) {
     const char32_t c = FirstCodePoint(key);
     if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
       stroke.key = Key::Letter;
@@ -333,7 +303,7 @@ EMSCRIPTEN_KEEPALIVE const char* zu10_key(const char* id, const char* key, int c
     case KeyAction::Kind::Backspace: w.Field("action", "backspace"); break;
     case KeyAction::Kind::Insert: w.Field("action", "insert"); break;
   }
-  w.Field("char", action.kind == KeyAction::Kind::Insert ? Utf8(action.insert) : std::string());
+  w.Field("char", action.kind == KeyAction::Kind::Insert ? EncodeUtf8(std::u32string(1, action.insert)) : std::string());
   w.EndObject();
   return DoneText(w.text());
 }
