@@ -33,9 +33,13 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DZU10_BUILD_GUI="$gui" -DZU10_BUILD_TESTS=ON
 
 # Only what the tests run: the test programs and the programs they start.
+# The list is read whole first: grep -q stops at its first match, and under
+# pipefail the build tool's broken pipe would then count as "no such target"
+# and leave that test program out of the run without a word.
 targets=(zu10_tests)
+known=$(cmake --build "$build" --target help)
 for t in zu10_cli_tests zu10 zu10_gui_tests; do
-  if cmake --build "$build" --target help | grep -q "^$t:"; then targets+=("$t"); fi
+  if grep -q "^$t:" <<<"$known"; then targets+=("$t"); fi
 done
 cmake --build "$build" -j "$jobs" --target "${targets[@]}"
 
