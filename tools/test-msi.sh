@@ -62,6 +62,19 @@ query() {
   local out
   if out=$(wine reg query "$@" 2>/dev/null); then tr -d '\r' <<<"$out"; fi
 }
+# query_expected KEY: as query, for a key that should be there: a run of
+# wine that fails (as one can while the server that an installer's run used
+# shuts down) is tried again, twice at most, before the key counts as missing.
+query_expected() {
+  local out tries=0
+  while :; do
+    out=$(query "$@")
+    if [ -n "$out" ] || [ $tries -ge 2 ]; then break; fi
+    tries=$((tries + 1))
+    sleep 1
+  done
+  printf '%s' "$out"
+}
 uninstall_key() {
   echo "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$1"
 }
@@ -113,7 +126,7 @@ check_installed() {
   echo "Program Files\\ZU10-Zez:" $listed
   [ "$listed" = "$expected" ] || fail "installed files are [$listed], not [$expected]"
   local entry
-  entry=$(query "$(uninstall_key "$2")")
+  entry=$(query_expected "$(uninstall_key "$2")")
   grep -q 'DisplayName.*REG_SZ *ZU10-Zez$' <<<"$entry" || fail "no uninstall entry named ZU10-Zez"
   grep -q "DisplayVersion.*REG_SZ *$1\$" <<<"$entry" || fail "the uninstall entry is not of $1"
   grep -q 'UninstallString.*REG_.*MsiExec' <<<"$entry" || fail "the uninstall entry has no command"
@@ -121,13 +134,13 @@ check_installed() {
     [ "$(shortcuts | wc -l)" = 1 ] || fail "not one Start menu entry: [$(shortcuts)]"
     local ext
     for ext in .LC5 .VI10; do
-      query "$classes\\$ext" /ve | grep -q 'REG_SZ *ZU10Zez.Configuration$' ||
+      query_expected "$classes\\$ext" /ve | grep -q 'REG_SZ *ZU10Zez.Configuration$' ||
         fail "$ext is not a ZU10Zez.Configuration"
     done
-    query "$classes\\ZU10Zez.Configuration\\shell\\open\\command" /ve |
+    query_expected "$classes\\ZU10Zez.Configuration\\shell\\open\\command" /ve |
       grep -qF "REG_SZ    \"$windir\\zu10-zez.exe\" \"%1\"" ||
       fail "the configuration files do not open in the installed window"
-    query "$classes\\ZU10Zez.Configuration\\DefaultIcon" /ve |
+    query_expected "$classes\\ZU10Zez.Configuration\\DefaultIcon" /ve |
       grep -qF "REG_SZ    \"$windir\\zu10-zez.exe\",0" ||
       fail "the configuration files do not have the window's icon"
   fi
